@@ -1,0 +1,59 @@
+#pragma once
+// The key-value preference store: 32-bit ints, floats and texts; presence test; delete.
+// A missing key or a key of another kind reads as the default.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class PrefKind { Int = 0, Float = 1, String = 2 };
+
+struct PrefEntry {
+    std::string key;
+    PrefKind kind;
+    std::string value;  // as text
+};
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+    virtual std::optional<int32_t> GetInt(std::string_view key) = 0;
+    virtual std::optional<float> GetFloat(std::string_view key) = 0;
+    virtual std::optional<std::string> GetString(std::string_view key) = 0;
+    virtual void SetInt(std::string_view key, int32_t v) = 0;
+    virtual void SetFloat(std::string_view key, float v) = 0;
+    virtual void SetString(std::string_view key, std::string_view v) = 0;
+    virtual bool HasKey(std::string_view key) = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual void DeleteAll() = 0;
+    virtual std::vector<PrefEntry> List() = 0;
+};
+
+std::unique_ptr<PrefStore> MakeMemoryStore();
+// Opens (or creates) the SQLite store at path. A file that cannot be opened or read is moved
+// aside (to path + ".broken-<time>") with one error line and a fresh store is made.
+std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path);
+
+// The game's store: static access to the installed backend (memory until one is installed).
+class Prefs {
+public:
+    static void Install(std::unique_ptr<PrefStore> store);
+    static PrefStore& Store();
+    static int32_t GetInt(std::string_view key, int32_t def = 0);
+    static float GetFloat(std::string_view key, float def = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static void SetInt(std::string_view key, int32_t v) { Store().SetInt(key, v); }
+    static void SetFloat(std::string_view key, float v) { Store().SetFloat(key, v); }
+    static void SetString(std::string_view key, std::string_view v) { Store().SetString(key, v); }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+};
+
+// The user's data directory: --data-dir, else $XDG_DATA_HOME/courier, else ~/.local/share/courier.
+std::string DefaultDataDir();
+
+}  // namespace engine

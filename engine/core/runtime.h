@@ -1,0 +1,183 @@
+#pragma once
+// The runtime: owns the scenes and objects and runs the frame loop on a real or manual clock.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// Engine layers hook into the frame loop through systems.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void BeforeFrame() {}              // input events
+    virtual void BeforePhysicsStep(float dt) {} // after the physics-step hooks
+    virtual void PhysicsStep(float dt) {}       // simulation, then contacts and triggers
+    virtual void AfterLateUpdate() {}           // cameras, UI layout
+    virtual void Render() {}
+    virtual void OnObjectDestroyed(GameObject* go) {}
+    virtual void OnComponentDestroyed(Component* c) {}
+};
+
+class Time {
+public:
+    static float deltaTime();          // scaled; the fixed step inside a physics step
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static double time();              // game time since start
+    static double unscaledTime();
+    static float timeScale();
+    static void SetTimeScale(float s);
+    static uint64_t frameCount();
+    static bool inFixedStep();
+};
+
+class Application {
+public:
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static void Quit();
+    static bool quitRequested();
+    static bool isPaused();
+    static bool isFocused();
+};
+
+class Runtime {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // One frame of realDt seconds (the manual clock of tests and of the headless run).
+    void Step(float realDt);
+    // Steps frames of dt until the game time has advanced by seconds.
+    void Advance(float seconds, float dt = 1.0f / 60.0f);
+    void AdvanceUntil(const std::function<bool()>& pred, float maxSeconds, float dt = 1.0f / 60.0f);
+
+    void AddSystem(System* s);
+    void RemoveSystem(System* s);
+
+    void SetApplicationPaused(bool paused);
+    void SetApplicationFocus(bool focused);
+
+    // Objects (used by GameObject, Template and SceneManager).
+    GameObject* CreateObject(std::string name, Transform* parent);
+    void RequestDestroy(Object* target, float delay);
+    void DestroyImmediate(Object* target);
+    void MarkPersistent(GameObject* root);
+    Scene* activeScene() const { return active_; }
+    Scene* persistentScene() const { return persistent_.get(); }
+    template <class F>
+    void ForEachObject(F&& f) const {
+        for (auto& [id, o] : objects_) f(o.get());
+    }
+    GameObject* FindObject(int instanceId) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // Activation is held while building a tree (templates, scenes) so every creation comes first.
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    // Scene registry.
+    struct SceneEntry {
+        std::string name;
+        std::function<void()> builder;
+    };
+    std::vector<SceneEntry>& sceneList() { return sceneList_; }
+    bool RequestLoad(int buildIndex);
+    std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
+
+    // Lifecycle plumbing (used by GameObject and Component).
+    void OnActivated(GameObject* go);
+    void OnDeactivated(GameObject* go);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void AwakeComponent(Component* c);
+
+    // Routines.
+    RoutineHandle StartRoutine(std::coroutine_handle<> h, PromiseBase& promise, int ownerId, int starterId,
+                               bool isTask, RoutineRecord* parent);
+    void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
+    void StopRoutinesOf(int objectId);
+    void StopRoutinesStartedBy(int componentId);
+    size_t routineCount() const { return routines_.size(); }
+
+    // Delayed calls.
+    void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
+    void CancelInvokes(const Component* c, std::string_view name, bool all);
+    bool HasInvoke(const Component* c, std::string_view name) const;
+
+    // Time state.
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    double gameTime = 0, realTime = 0;
+    float timeScale = 1.0f;
+    uint64_t frame = 0;
+    bool inFixed = false;
+    int targetFrameRate = -1;
+    bool quitRequested = false;
+    bool paused = false;
+    bool focused = true;
+
+private:
+    void FixedStep();
+    void FlushStarts();
+    void RunHookList(HookList list);
+    void ResumeRoutines(bool fixedPhase);
+    void Resume(const std::shared_ptr<RoutineRecord>& r);
+    void RunInvokes();
+    void ProcessSceneLoads();
+    void ActivateScene(int buildIndex);
+    void FlushDestroys();
+    void DestroyNow(Object* target);
+    void DestroyObjectTree(GameObject* go);
+    void DestroyComponent(Component* c);
+    void CompactHookLists();
+
+    std::unordered_map<int, std::shared_ptr<GameObject>> objects_;
+    std::vector<Component*> hookLists_[kHookListCount];
+    bool hookListDirty_[kHookListCount] = {};
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingActivate_;
+    int buildDepth_ = 0;
+    struct PendingDestroy {
+        std::weak_ptr<Object> target;
+        double at;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<std::shared_ptr<RoutineRecord>> routines_;
+    struct InvokeEntry {
+        int componentId;
+        std::weak_ptr<Object> component;
+        std::string name;
+        double at;
+        float repeat;
+        std::function<void()> fn;
+        bool cancelled;
+    };
+    std::vector<InvokeEntry> invokes_;
+    std::vector<System*> systems_;
+    std::vector<SceneEntry> sceneList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+    std::unique_ptr<Scene> persistent_;
+    int pendingSyncLoad_ = -1;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    double accumulator_ = 0;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Scene-level visual components. They hold data only; engine/render draws them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+// Triangle mesh with per-vertex colour, in the owning object's local space.
+struct MeshData {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Color> colors;
+    std::vector<uint32_t> indices;
+    // Changes whenever the contents change, so renderers know to re-upload.
+    uint64_t version = 1;
+    size_t triangleCount() const { return indices.size() / 3; }
+};
+
+enum class Shape : uint8_t { Box, Cylinder, Capsule, Sphere, Plane, Mesh };
+
+// Draws a procedural shape of the given size (box: full extents; cylinder/capsule: x = diameter,
+// y = height; sphere: x = diameter; plane: x by z) or a mesh, with a flat colour.
+class MeshRenderer : public Component {
+public:
+    Shape shape = Shape::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 offset{0, 0, 0};  // local offset of the shape's centre
+    Color color = Color::White();
+    std::shared_ptr<const MeshData> mesh;  // for Shape::Mesh
+    bool castShadow = true;
+    // Lit from inside at night (windows, lamps); drawn unlit with this colour when night is on.
+    bool emissiveAtNight = false;
+    Color nightColor = Color(1.0f, 0.9f, 0.6f, 1.0f);
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Color background = Color(0.55f, 0.75f, 0.95f, 1.0f);
+    // The camera the renderer draws through: the first enabled one tagged "MainCamera", else any.
+    static Camera* main();
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The one directional light and the scene's atmosphere.
+class DirectionalLight : public Component {
+public:
+    Color color = Color(1.0f, 0.97f, 0.9f, 1.0f);
+    float intensity = 1.0f;
+    Color ambient = Color(0.45f, 0.5f, 0.6f, 1.0f);
+    Color fogColor = Color(0.7f, 0.8f, 0.9f, 1.0f);
+    float fogStart = 150.0f;
+    float fogEnd = 500.0f;
+    bool night = false;
+    static DirectionalLight* current();
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine
