@@ -1,0 +1,3 @@
+#include "Scripts/Character/Controller/MyCharacterController.h"
+
+engine::Routine MyCharacterController::Initialize() { co_return; }

@@ -1,0 +1,4 @@
+#include "Scripts/MiniMapHandler.h"
+
+void MiniMapHandler::ShowRoute(engine::Transform*) {}
+void MiniMapHandler::HideRoute() {}

@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+
+#include "Scripts/Bridge/UiBridge.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+// The gameplay scene's named sound sources.
+class SoundManager : public engine::Component {
+public:
+    static SoundManager* Instance() { return instance_; }
+
+    engine::Ref<game::SoundSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX, collideSoundSFX,
+        maleHitSFX, maleThankYouSFX, femaleHitSFX, femaleThankYouSFX, levelCompelteSFX, levelFailSFX,
+        backOrCancelBtnSFX, BtnClickSFX, leftRigthClickSFX, nextBtnSFX, playBtnSFX, boxOpenSFX, gateOpenSFX,
+        cashFillSingleSFX, cashCollectSFX, confettiParticleSFX, uiAppearSFX;
+
+    static constexpr int kSourceCount = 22;
+    static const std::array<const char*, kSourceCount>& SourceNames();
+    // The fields in declaration order (content fills them by name).
+    std::array<engine::Ref<game::SoundSource>*, kSourceCount> Sources();
+
+    void PlayAudioSource(game::SoundSource* audioSource, bool isInloop, float delay);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine PlayRoutine(engine::Ref<game::SoundSource> source, bool isInloop, float delay);
+    static inline SoundManager* instance_ = nullptr;
+};
