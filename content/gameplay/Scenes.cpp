@@ -1,0 +1,152 @@
+#include "gameplay/Scenes.h"
+
+#include "Scripts/Bridge/UiBridge.h"
+#include "Scripts/FPSDisplay.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/InventoryManager.h"
+#include "Scripts/OrderManagementSystem.h"
+#include "Scripts/PoolingSystem/ObjectToPool.h"
+#include "Scripts/PoolingSystem/PoolSystemManager.h"
+#include "Scripts/SceneLoadManager.h"
+#include "Scripts/SoundManager.h"
+#include "Scripts/SplashSceneHandler.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/visual.h"
+#include "gameplay/DataAssets.h"
+#include "gameplay/DeliveryAreas.h"
+#include "gameplay/Sounds.h"
+
+namespace content {
+
+namespace {
+
+// Until the consent flow exists the first scene moves on to the splash by itself, one frame in.
+class ConsentPlaceholder : public engine::Component {
+public:
+    void Start() override { StartCoroutine(MoveOn()); }
+
+private:
+    engine::Routine MoveOn() {
+        co_await engine::NextFrame{};
+        engine::SceneManager::LoadScene(1);
+    }
+};
+
+engine::GameObject* Child(const char* name, engine::GameObject* parent) {
+    return engine::GameObject::Create(name, parent->transform());
+}
+
+}  // namespace
+
+const engine::Template& FoodPacketTemplate() {
+    static const engine::Template t("FoodPacket", [](engine::GameObject* root) {
+        root->AddComponent<ObjectToPool>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->size = engine::Vec3(0.3f, 0.25f, 0.3f);
+        mesh->color = engine::Color(0.85f, 0.35f, 0.1f);
+    });
+    return t;
+}
+
+const engine::Template& PickUpPointTemplate() {
+    static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
+        root->SetTag("PickUp");
+        root->AddComponent<ObjectToPool>();
+        root->AddComponent<PickUpInteractablePoint>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->shape = engine::Shape::Cylinder;
+        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+        mesh->color = engine::Color(0.2f, 0.8f, 0.3f, 0.6f);
+    });
+    return t;
+}
+
+const engine::Template& DropPointTemplate() {
+    static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
+        root->SetTag("DropUp");
+        root->AddComponent<ObjectToPool>();
+        root->AddComponent<DropInteractablePoint>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->shape = engine::Shape::Cylinder;
+        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+        mesh->color = engine::Color(0.9f, 0.7f, 0.1f, 0.6f);
+    });
+    return t;
+}
+
+void BuildConsentScene() {
+    // The loading panel is up from the first frame and lives for the whole run.
+    engine::GameObject* panelRoot = engine::GameObject::Create("SceneLoadManager");
+    engine::GameObject* panel = Child("LoadingPanel", panelRoot);
+    auto* fill = Child("FillImage", panel)->AddComponent<game::BarImage>();
+    fill->SetFillAmount(0);
+    auto* percent = Child("ProgressText", panel)->AddComponent<game::Label>();
+    auto* step = Child("LoadingGameAssetsText", panel)->AddComponent<game::Label>();
+    auto* manager = panelRoot->AddComponent<SceneLoadManager>();
+    manager->panelObj = panel;
+    manager->fillImage = fill;
+    manager->progressText = percent;
+    manager->loadingGameAssetsText = step;
+
+    engine::GameObject* fps = engine::GameObject::Create("FPSDisplay");
+    auto* overlay = fps->AddComponent<FPSDisplay>();
+    overlay->infoText = Child("InfoText", fps)->AddComponent<game::Label>();
+
+    engine::GameObject::Create("Consent")->AddComponent<ConsentPlaceholder>();
+}
+
+void BuildSplashScene() { engine::GameObject::Create("SplashSceneHandler")->AddComponent<SplashSceneHandler>(); }
+
+void BuildGameplayScene() {
+    GameData& data = Data();
+
+    engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
+    spawn->transform()->SetPosition(engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    // Stands in for the walking player until it exists, so the order loop can measure from it.
+    engine::GameObject* player = engine::GameObject::Create("Player", spawn->transform());
+    player->SetTag("Player");
+
+    engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
+
+    auto* inventory = engine::GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
+    inventory->packetObjPrefab = &FoodPacketTemplate();
+    inventory->avatarIMGList = data.avatars;
+
+    engine::GameObject* soundRoot = engine::GameObject::Create("SoundManager");
+    auto* sound = soundRoot->AddComponent<SoundManager>();
+    const auto& names = SoundManager::SourceNames();
+    auto fields = sound->Sources();
+    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
+        auto* src = Child(names[i], soundRoot)->AddComponent<game::SoundSource>();
+        src->clip = SoundClipFor(names[i]);
+        src->group = MixerGroupFor(names[i]);
+        src->volume = src->group == "Music" ? 0.6f : 1.0f;
+        *fields[i] = src;
+    }
+
+    DeliveryAreaSet areas = PlaceDeliveryAreas();
+    auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
+    orders->pickUpInteractablePoint = &PickUpPointTemplate();
+    orders->dropInteractablePoint = &DropPointTemplate();
+    orders->orderInfoSOList = data.OrderItemList();
+    orders->deliveryPointParentTrans = areas.deliveryAreas;
+    orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
+    orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
+
+    auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
+    gameplay->spawnPosTrans = spawn->transform();
+}
+
+void RegisterScenes() {
+    Data();
+    if (engine::SceneManager::sceneCountInBuildSettings() > 0 && engine::SceneManager::IndexOf("Consent") == 0) return;
+    engine::SceneManager::Register("Consent", BuildConsentScene);
+    engine::SceneManager::Register("Splash", BuildSplashScene);
+    // The splash loads "MainMenu", so that scene is the gameplay scene; "GamePlay" is the same scene.
+    engine::SceneManager::Register("MainMenu", BuildGameplayScene);
+    engine::SceneManager::Register("GamePlay", BuildGameplayScene);
+}
+
+}  // namespace content
