@@ -14,6 +14,11 @@ public:
     void SetDirectionTxt(const std::string& text, bool state);
     void ShowOrderTimeOutPanel(GenderType genderType);
 
+    // What was last asked of the HUD (it shows nothing yet).
+    std::string lastDirectionTxt;
+    int orderTimeOutPanelCalls = 0;
+    GenderType lastTimeOutGender = GenderType::Male;
+
     void Awake() override {
         if (!instance_) instance_ = this;
     }

@@ -1,4 +1,7 @@
 #include "Scripts/MiniMapHandler.h"
 
-void MiniMapHandler::ShowRoute(engine::Transform*) {}
-void MiniMapHandler::HideRoute() {}
+void MiniMapHandler::ShowRoute(engine::Transform* destination) {
+    routeTarget = destination;
+    routeShown = true;
+}
+void MiniMapHandler::HideRoute() { routeShown = false; }

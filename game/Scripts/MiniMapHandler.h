@@ -8,6 +8,10 @@ public:
     void ShowRoute(engine::Transform* destination);
     void HideRoute();
 
+    // The route last asked for (nothing is drawn yet).
+    engine::Ref<engine::Transform> routeTarget;
+    bool routeShown = false;
+
     void Awake() override {
         if (!instance_) instance_ = this;
     }
