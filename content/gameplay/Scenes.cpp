@@ -11,6 +11,7 @@
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/visual.h"
@@ -119,10 +120,10 @@ void BuildGameplayScene() {
     const auto& names = SoundManager::SourceNames();
     auto fields = sound->Sources();
     for (int i = 0; i < SoundManager::kSourceCount; ++i) {
-        auto* src = Child(names[i], soundRoot)->AddComponent<game::SoundSource>();
+        auto* src = Child(names[i], soundRoot)->AddComponent<engine::AudioSource>();
         src->clip = SoundClipFor(names[i]);
-        src->group = MixerGroupFor(names[i]);
-        src->volume = src->group == "Music" ? 0.6f : 1.0f;
+        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
+        src->volume = i == 0 ? 0.6f : 1.0f;
         *fields[i] = src;
     }
 

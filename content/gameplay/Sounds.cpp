@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include "engine/audio/audio_source.h"
 
 namespace content {
 
 namespace {
-constexpr int kRate = 22050;
+constexpr int kRate = engine::AudioClip::kSampleRate;
 constexpr float kTwoPi = 6.28318530718f;
 
 struct Synth {
@@ -129,17 +130,26 @@ Synth Make(std::string_view name) {
 }
 }  // namespace
 
-std::shared_ptr<const game::SoundClip> SoundClipFor(std::string_view sourceName) {
-    static std::map<std::string, std::shared_ptr<const game::SoundClip>, std::less<>> cache;
+std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName) {
+    static std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> cache;
     if (auto it = cache.find(sourceName); it != cache.end()) return it->second;
-    auto clip = std::make_shared<game::SoundClip>();
-    clip->name = std::string(sourceName);
-    clip->sampleRate = kRate;
     Synth s = Make(sourceName);
     for (float& v : s.s) v = std::max(-1.0f, std::min(1.0f, v));
-    clip->samples = std::move(s.s);
+    auto clip = std::make_shared<engine::AudioClip>(std::string(sourceName), 1, std::move(s.s));
     cache.emplace(std::string(sourceName), clip);
     return clip;
+}
+
+std::shared_ptr<engine::AudioMixer> GameMixer() {
+    static std::shared_ptr<engine::AudioMixer> mixer = [] {
+        auto m = engine::AudioMixer::Create("GameMixer");
+        auto sound = m->AddGroup("Sound");
+        auto music = m->AddGroup("Music");
+        m->ExposeVolume("Sound", sound.get());
+        m->ExposeVolume("Music", music.get());
+        return m;
+    }();
+    return mixer;
 }
 
 const char* MixerGroupFor(std::string_view sourceName) { return sourceName == "gameplayBGSFX" ? "Music" : "Sound"; }

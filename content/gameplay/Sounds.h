@@ -3,13 +3,17 @@
 #include <memory>
 #include <string_view>
 
-#include "Scripts/Bridge/UiBridge.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
 
 namespace content {
 
 // The clip of a named source (built on first use and shared); a tone for names it does not know.
-std::shared_ptr<const game::SoundClip> SoundClipFor(std::string_view sourceName);
+std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName);
 // "Music" for the gameplay music, "Sound" for every other source.
 const char* MixerGroupFor(std::string_view sourceName);
+// The game's mixer: groups "Sound" and "Music", their volumes exposed under the same names.
+// The settings object takes it over when it exists.
+std::shared_ptr<engine::AudioMixer> GameMixer();
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Scripts/MyCustomLogs.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/core/tween.h"
 
@@ -98,7 +99,7 @@ engine::Task SceneLoadManager::LoadSceneWithIndexCoroutine(int index, LoadSceneM
     }
     if (loadSceneMode != LoadSceneMode::Single)
         MyCustomLogs::LogWarning("SceneLoadManager => LoadSceneWithIndexCoroutine() only single loads; loading single");
-    game::SoundSource::SetListenerPaused(true);
+    engine::AudioListener::SetPause(true);
     const float start = fillImage ? fillImage->fillAmount() : 0.0f;
     const float target = 0.75f;
     ShowPanel(true);
@@ -152,7 +153,7 @@ engine::Task SceneLoadManager::CurrentAssetsLoaded(std::string str) {
     if (currentAssetToLoad == totalAssetsToLoad || totalAssetsToLoad <= 0) {
         co_await engine::Delay(1000);
         if (!self) co_return;
-        game::SoundSource::SetListenerPaused(false);
+        engine::AudioListener::SetPause(false);
         ShowPanel(false);
     }
     co_await engine::NextFrame{};

@@ -1,4 +1,5 @@
 #include "Scripts/SoundManager.h"
+#include "engine/audio/audio_source.h"
 
 void SoundManager::Awake() {
     if (instance_ && instance_ != this) {
@@ -22,7 +23,7 @@ const std::array<const char*, SoundManager::kSourceCount>& SoundManager::SourceN
     return names;
 }
 
-std::array<engine::Ref<game::SoundSource>*, SoundManager::kSourceCount> SoundManager::Sources() {
+std::array<engine::Ref<engine::AudioSource>*, SoundManager::kSourceCount> SoundManager::Sources() {
     return {&gameplayBGSFX,     &leftFootSFX,       &rightFootSFX,      &appeaerDisappearSFX, &collideSoundSFX,
             &maleHitSFX,        &maleThankYouSFX,   &femaleHitSFX,      &femaleThankYouSFX,   &levelCompelteSFX,
             &levelFailSFX,      &backOrCancelBtnSFX, &BtnClickSFX,      &leftRigthClickSFX,   &nextBtnSFX,
@@ -30,12 +31,12 @@ std::array<engine::Ref<game::SoundSource>*, SoundManager::kSourceCount> SoundMan
             &confettiParticleSFX, &uiAppearSFX};
 }
 
-void SoundManager::PlayAudioSource(game::SoundSource* audioSource, bool isInloop, float delay) {
+void SoundManager::PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay) {
     if (!audioSource || audioSource->destroyRequested()) return;
-    StartCoroutine(PlayRoutine(engine::Ref<game::SoundSource>(audioSource), isInloop, delay));
+    StartCoroutine(PlayRoutine(engine::Ref<engine::AudioSource>(audioSource), isInloop, delay));
 }
 
-engine::Routine SoundManager::PlayRoutine(engine::Ref<game::SoundSource> source, bool isInloop, float delay) {
+engine::Routine SoundManager::PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop, float delay) {
     co_await engine::WaitForSeconds{delay};
     if (!source) co_return;
     source->Play();

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "Scripts/Bridge/UiBridge.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -10,7 +11,7 @@ class SoundManager : public engine::Component {
 public:
     static SoundManager* Instance() { return instance_; }
 
-    engine::Ref<game::SoundSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX, collideSoundSFX,
+    engine::Ref<engine::AudioSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX, collideSoundSFX,
         maleHitSFX, maleThankYouSFX, femaleHitSFX, femaleThankYouSFX, levelCompelteSFX, levelFailSFX,
         backOrCancelBtnSFX, BtnClickSFX, leftRigthClickSFX, nextBtnSFX, playBtnSFX, boxOpenSFX, gateOpenSFX,
         cashFillSingleSFX, cashCollectSFX, confettiParticleSFX, uiAppearSFX;
@@ -18,14 +19,14 @@ public:
     static constexpr int kSourceCount = 22;
     static const std::array<const char*, kSourceCount>& SourceNames();
     // The fields in declaration order (content fills them by name).
-    std::array<engine::Ref<game::SoundSource>*, kSourceCount> Sources();
+    std::array<engine::Ref<engine::AudioSource>*, kSourceCount> Sources();
 
-    void PlayAudioSource(game::SoundSource* audioSource, bool isInloop, float delay);
+    void PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay);
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    engine::Routine PlayRoutine(engine::Ref<game::SoundSource> source, bool isInloop, float delay);
+    engine::Routine PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop, float delay);
     static inline SoundManager* instance_ = nullptr;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// Stand-ins for the UI and audio layers until those land: just the state the game writes and
-// tests read. Swap the aliases at the bottom of this file for the engine types when they exist.
-#include <memory>
+// Stand-ins for the UI layer until it lands: just the state the game writes and tests read.
+// Swap these for the engine's image and text when they exist.
 #include <string>
-#include <vector>
 
 #include "engine/core/object.h"
 
@@ -25,36 +23,6 @@ class Label : public engine::Component {
 public:
     std::string text;
     bool richText = true;
-};
-
-// A sound clip: mono samples at a fixed rate.
-struct SoundClip {
-    std::string name;
-    int sampleRate = 22050;
-    std::vector<float> samples;
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
-};
-
-// An audio source: plays its clip from the start; routed to the "Sound" or "Music" group.
-class SoundSource : public engine::Component {
-public:
-    std::shared_ptr<const SoundClip> clip;
-    std::string group = "Sound";
-    float volume = 1.0f;
-    bool loop = false;
-    void Play();
-    void Stop() { playing_ = false; }
-    bool isPlaying() const;
-    int playCount() const { return playCount_; }
-    double startedAt() const { return startedAt_; }
-    // The listener's global pause holds every source (the state survives; nothing is heard).
-    static void SetListenerPaused(bool paused);
-    static bool ListenerPaused();
-
-private:
-    bool playing_ = false;
-    int playCount_ = 0;
-    double startedAt_ = 0;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Scripts/SceneLoadManager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/core/tween.h"
 #include "game_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(PanelTest, SceneNamesMatchIgnoringCaseFirstWins) {
 
 TEST_F(PanelTest, StagedRunFrom75ReachesEachStepAndHidesAfterTheLast) {
     Frames(1);
-    game::SoundSource::SetListenerPaused(true);
+    engine::AudioListener::SetPause(true);
     panel->fillImage->SetFillAmount(0.75f);
     const double last = RunStaged(9, 9);
     const std::vector<int> expected = {77, 80, 83, 86, 88, 91, 94, 97, 100};
@@ -83,12 +84,12 @@ TEST_F(PanelTest, StagedRunFrom75ReachesEachStepAndHidesAfterTheLast) {
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(reports[i], "Loading: Step" + std::to_string(i + 1) + " | Loading... " + std::to_string(expected[i]) + "%");
     EXPECT_TRUE(panel->panelShown());
-    EXPECT_TRUE(game::SoundSource::ListenerPaused());
+    EXPECT_TRUE(engine::AudioListener::pause());
     const double hidden = HiddenAt(3.0);
     ASSERT_GT(hidden, 0) << "the panel hides";
     EXPECT_GE(hidden - last, 1.0);
     EXPECT_FLOAT_EQ(panel->fill(), 1.0f);
-    EXPECT_FALSE(game::SoundSource::ListenerPaused());
+    EXPECT_FALSE(engine::AudioListener::pause());
 }
 
 TEST_F(PanelTest, StagedRunFromFullStaysFullAndStillHides) {
@@ -121,7 +122,7 @@ TEST_F(PanelTest, SceneLoadPausesAudioKillsTweensAndHoldsAt75) {
     Frames(2);
     const float before = animated;
     engine::RunTask(panel->LoadSceneWithParameter("mainmenu"));
-    EXPECT_TRUE(game::SoundSource::ListenerPaused());
+    EXPECT_TRUE(engine::AudioListener::pause());
     EXPECT_FALSE(engine::Tweens::IsTweening(other)) << "every running tween is killed";
     std::vector<float> fills;
     for (int i = 0; i < 40; ++i) {
@@ -135,13 +136,13 @@ TEST_F(PanelTest, SceneLoadPausesAudioKillsTweensAndHoldsAt75) {
     EXPECT_EQ(panel->progressText->text, "Loading... 75%");
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "MainMenu");
     EXPECT_TRUE(panel->panelShown());
-    EXPECT_TRUE(game::SoundSource::ListenerPaused()) << "only the staged run resumes audio";
+    EXPECT_TRUE(engine::AudioListener::pause()) << "only the staged run resumes audio";
 }
 
 TEST_F(PanelTest, UnknownSceneNameLoadsNothingAndKeepsAudio) {
     Frames(1);
     engine::RunTask(panel->LoadSceneWithParameter("Nope"));
-    EXPECT_FALSE(game::SoundSource::ListenerPaused());
+    EXPECT_FALSE(engine::AudioListener::pause());
     EXPECT_TRUE(log.Contains("SceneLoadManager => LoadSceneWithIndexCoroutine() no scene at build index -1"));
     Frames(5);
 }

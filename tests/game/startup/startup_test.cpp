@@ -10,6 +10,7 @@
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
@@ -35,7 +36,7 @@ struct StartUp : GameFixture {
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);
         });
-        game::SoundSource::SetListenerPaused(true);
+        engine::AudioListener::SetPause(true);
     }
     void Build() {
         content::BuildGameplayScene();
@@ -77,7 +78,8 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     Frames(2);
     EXPECT_TRUE(sound->gameplayBGSFX->isPlaying());
     EXPECT_TRUE(sound->gameplayBGSFX->loop);
-    EXPECT_EQ(sound->gameplayBGSFX->group, "Music");
+    ASSERT_NE(sound->gameplayBGSFX->outputAudioMixerGroup, nullptr);
+    EXPECT_EQ(sound->gameplayBGSFX->outputAudioMixerGroup->name(), "Music");
     // The set-up steps registered their pools.
     auto* pool = PoolSystemManager::Instance();
     EXPECT_NE(pool->FindPool(&content::FoodPacketTemplate()), nullptr);
@@ -87,7 +89,7 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     ASSERT_EQ(trace.size(), 10u);
     EXPECT_EQ(trace[9], "wait initialised=yes") << "nothing of the order loop before the flag";
     EXPECT_FALSE(panel->panelShown());
-    EXPECT_FALSE(game::SoundSource::ListenerPaused());
+    EXPECT_FALSE(engine::AudioListener::pause());
     EXPECT_EQ(SaveSystem::TotalLogIn(), 1);
     EXPECT_EQ(SaveSystem::LastLogInDate(), "2026-12-26");
 }

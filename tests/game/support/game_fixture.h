@@ -5,6 +5,7 @@
 #include "Scripts/Bridge/UiBridge.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/MyCustomLogs.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -23,7 +24,7 @@ struct GameFixture : ::testing::Test {
         engine::Random::Seed(1234);
         engine::Log::SetConsole(false);
         MyCustomLogs::showLogs = true;
-        game::SoundSource::SetListenerPaused(false);
+        engine::AudioListener::SetPause(false);
         GameplayManager::ClearStepRunners();
     }
     ~GameFixture() override {

@@ -7,6 +7,7 @@
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "game_fixture.h"
@@ -44,7 +45,7 @@ struct FromConsent : GameFixture {
             if (scene == "Splash" && panel->progressText && !panel->progressText->text.empty() &&
                 (splashTexts.empty() || splashTexts.back() != panel->progressText->text))
                 splashTexts.push_back(panel->progressText->text);
-            const bool paused = game::SoundSource::ListenerPaused();
+            const bool paused = engine::AudioListener::pause();
             if (paused && !wasPaused && loadStartedAt < 0) loadStartedAt = engine::Time::time();
             if (paused && panel->fill() == 0.75f && panel->progressText->text == "Loading... 75%") sawPausedAt75 = true;
             if (!paused && wasPaused) resumedAt = engine::Time::time();
@@ -90,7 +91,7 @@ TEST_F(FromConsent, SplashLoadStartUpAndTheLoadingPanel) {
     ASSERT_GT(hiddenAt, 0) << "the panel hides";
     EXPECT_GE(hiddenAt - reports[8].at, 1.0);
     EXPECT_GE(resumedAt - reports[8].at, 1.0);
-    EXPECT_FALSE(game::SoundSource::ListenerPaused());
+    EXPECT_FALSE(engine::AudioListener::pause());
     EXPECT_FLOAT_EQ(SceneLoadManager::Instance()->fill(), 1.0f);
 
     EXPECT_EQ(engine::Prefs::GetInt("TotalLogIn", -1), 1);
@@ -101,7 +102,7 @@ TEST_F(FromConsent, SplashLoadStartUpAndTheLoadingPanel) {
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->gameplayBGSFX->isPlaying());
     EXPECT_TRUE(sound->gameplayBGSFX->loop);
-    EXPECT_EQ(sound->gameplayBGSFX->playCount(), 1);
+    EXPECT_TRUE(sound->gameplayBGSFX->audible()) << "heard once the listener resumed";
     // A fresh save is at tutorial step 0: the loop waits, and the tutorial's step is reported missing.
     EXPECT_TRUE(log.Contains("OrderSystemManager=> WaitForNewOrder()"));
     EXPECT_TRUE(log.Contains("GameplayManager => StartUp() TutorialHandler is missing"));
