@@ -130,12 +130,16 @@ Synth Make(std::string_view name) {
 }
 }  // namespace
 
+std::shared_ptr<engine::AudioClip> SynthesiseClip(std::string_view sourceName) {
+    Synth s = Make(sourceName);
+    for (float& v : s.s) v = std::max(-1.0f, std::min(1.0f, v));
+    return std::make_shared<engine::AudioClip>(std::string(sourceName), 1, std::move(s.s));
+}
+
 std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName) {
     static std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> cache;
     if (auto it = cache.find(sourceName); it != cache.end()) return it->second;
-    Synth s = Make(sourceName);
-    for (float& v : s.s) v = std::max(-1.0f, std::min(1.0f, v));
-    auto clip = std::make_shared<engine::AudioClip>(std::string(sourceName), 1, std::move(s.s));
+    auto clip = SynthesiseClip(sourceName);
     cache.emplace(std::string(sourceName), clip);
     return clip;
 }

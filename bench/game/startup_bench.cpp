@@ -1,0 +1,72 @@
+// Real work of the start-up: from loading "Consent" to the gameplay scene's initialised flag, on the
+// manual clock, so the designed waits (splash fill, load hold, step fills) cost no real time here.
+#include <benchmark/benchmark.h>
+
+#include "Scripts/GameplayManager.h"
+#include "Scripts/MyCustomLogs.h"
+#include "Scripts/SoundManager.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "gameplay/DataAssets.h"
+#include "gameplay/Scenes.h"
+#include "gameplay/Sounds.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+bool Initialised() { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }
+
+void BM_StartUpRealWork(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    // Data files and synthesised clips are loaded once per process; measure them in the first start.
+    const bool cold = state.range(0) != 0;
+    double gameSeconds = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            engine::Runtime rt;
+            engine::Prefs::Install(engine::MakeMemoryStore());
+            state.ResumeTiming();
+            if (cold) {
+                // Rebuild what a fresh process would build.
+                benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
+                for (const char* n : SoundManager::SourceNames()) benchmark::DoNotOptimize(content::SynthesiseClip(n));
+            }
+            content::RegisterScenes();
+            engine::SceneManager::LoadScene(0);
+            frames = 0;
+            while (!Initialised() && frames < 60 * 30) {
+                rt.Step(kDt);
+                ++frames;
+            }
+            gameSeconds = rt.gameTime;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["designed_wait_s"] = gameSeconds;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_StartUpRealWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of the gameplay scene while the order loop waits (steady state).
+void BM_GameplayIdleFrame(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Runtime rt;
+    engine::Prefs::Install(engine::MakeMemoryStore());
+    content::RegisterScenes();
+    engine::SceneManager::LoadScene(0);
+    rt.AdvanceUntil(Initialised, 30, kDt);
+    rt.Advance(2.0f, kDt);
+    for (auto _ : state) rt.Step(kDt);
+}
+BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
