@@ -20,7 +20,8 @@ namespace {
 
 fs::path BenchDir() {
     const char* env = std::getenv("COURIER_BENCH_DIR");
-    std::string tmpl = ((env && *env) ? fs::path(env) : fs::temp_directory_path()) / "courier-prefs-bench-XXXXXX";
+    std::string tmpl =
+        ((env && *env) ? fs::path(env) : fs::temp_directory_path()) / "courier-prefs-bench-XXXXXX";
     if (!mkdtemp(tmpl.data())) return fs::temp_directory_path();
     return tmpl;
 }
@@ -40,10 +41,11 @@ void BM_SqliteDirectWrite(benchmark::State& state) {
     const fs::path dir = BenchDir();
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir / "raw.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v3(db,
                        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
@@ -75,7 +77,8 @@ void BM_PrefsSetIntEach(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Prefs::SetInt("TotalCash", ++v);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(us.begin(), us.end());
     state.counters["p50_us"] = us[us.size() / 2];

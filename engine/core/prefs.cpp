@@ -21,7 +21,9 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::string PrefIntText(int32_t v) { return std::to_string(v); }
+std::string PrefIntText(int32_t v) {
+    return std::to_string(v);
+}
 
 std::string PrefFloatText(float v) {
     char buf[32];
@@ -62,14 +64,28 @@ struct PrefMap {
         out.reserve(items.size());
         for (auto& [k, v] : items) {
             PrefEntry e{k, static_cast<PrefKind>(v.index()), {}};
-            if (auto* i = std::get_if<int32_t>(&v)) e.value = PrefIntText(*i);
-            else if (auto* f = std::get_if<float>(&v)) e.value = PrefFloatText(*f);
-            else e.value = std::get<std::string>(v);
+            if (auto* i = std::get_if<int32_t>(&v))
+                e.value = PrefIntText(*i);
+            else if (auto* f = std::get_if<float>(&v))
+                e.value = PrefFloatText(*f);
+            else
+                e.value = std::get<std::string>(v);
             out.push_back(std::move(e));
         }
         return out;
     }
 };
+
+// Both backends refuse the same oversized input, so tests on memory see what the game sees.
+bool Admit(std::string_view key, size_t textBytes) {
+    if (key.size() <= kPrefMaxKeyBytes && textBytes <= kPrefMaxTextBytes) return true;
+    const bool longKey = key.size() > kPrefMaxKeyBytes;
+    Log::Error("Preference \"" + std::string(key.substr(0, 64)) + (key.size() > 64 ? "...\"" : "\"") +
+               " not saved: the " + (longKey ? "key" : "text") + " is " +
+               std::to_string(longKey ? key.size() : textBytes) + " bytes, more than " +
+               std::to_string(longKey ? kPrefMaxKeyBytes : kPrefMaxTextBytes));
+    return false;
+}
 
 class MemoryStore final : public PrefStore {
 public:
@@ -79,9 +95,15 @@ public:
     std::optional<int32_t> GetInt(std::string_view key) override { return map_.Get<int32_t>(key); }
     std::optional<float> GetFloat(std::string_view key) override { return map_.Get<float>(key); }
     std::optional<std::string> GetString(std::string_view key) override { return map_.Get<std::string>(key); }
-    void SetInt(std::string_view key, int32_t v) override { Changed(), map_.Set(key, v); }
-    void SetFloat(std::string_view key, float v) override { Changed(), map_.Set(key, v); }
-    void SetString(std::string_view key, std::string_view v) override { Changed(), map_.Set(key, std::string(v)); }
+    void SetInt(std::string_view key, int32_t v) override {
+        if (Admit(key, 0)) Changed(), map_.Set(key, v);
+    }
+    void SetFloat(std::string_view key, float v) override {
+        if (Admit(key, 0)) Changed(), map_.Set(key, v);
+    }
+    void SetString(std::string_view key, std::string_view v) override {
+        if (Admit(key, v.size())) Changed(), map_.Set(key, std::string(v));
+    }
     bool HasKey(std::string_view key) override { return map_.Has(key); }
     void DeleteKey(std::string_view key) override { Changed(), map_.Erase(key); }
     void DeleteAll() override { Changed(), map_.items.clear(); }
@@ -111,8 +133,10 @@ bool ShouldMoveAside(int code) {
         case SQLITE_LOCKED:
         case SQLITE_FULL:
         case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT: return false;
-        default: return true;
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -142,14 +166,17 @@ public:
     std::optional<float> GetFloat(std::string_view key) override { return map_.Get<float>(key); }
     std::optional<std::string> GetString(std::string_view key) override { return map_.Get<std::string>(key); }
     void SetInt(std::string_view key, int32_t v) override {
+        if (!Admit(key, 0)) return;
         map_.Set(key, v);
         Write(key);
     }
     void SetFloat(std::string_view key, float v) override {
+        if (!Admit(key, 0)) return;
         map_.Set(key, v);
         Write(key);
     }
     void SetString(std::string_view key, std::string_view v) override {
+        if (!Admit(key, v.size())) return;
         map_.Set(key, std::string(v));
         Write(key);
     }
@@ -255,7 +282,8 @@ OpenError SqliteStore::Open() {
     std::string mode;
     if (auto e = SingleText("PRAGMA journal_mode=WAL", mode)) return e;
     if (sqlite3_db_readonly(db_, "main") == 1) return Fail(SQLITE_READONLY, "the file is read-only");
-    if (mode != "wal") return Fail(SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")");
+    if (mode != "wal")
+        return Fail(SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")");
     if (auto e = Exec("PRAGMA synchronous=NORMAL")) return e;
     if (empty)
         if (auto e = Exec(kCreateTable)) return e;
@@ -342,8 +370,9 @@ OpenError SqliteStore::Load() {
 bool SqliteStore::WriteKey(std::string_view key) {
     auto it = map_.items.find(key);
     sqlite3_stmt* st = it == map_.items.end() ? delete_ : upsert_;
-    // SQLITE_STATIC: the statement is reset before the key or value can go away.
-    sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    // SQLITE_STATIC: the statement is reset before the key or value can go away. A null pointer
+    // would bind NULL, so an empty view binds "".
+    sqlite3_bind_text64(st, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (st == upsert_) {
         const PrefValue& v = it->second;
         sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
@@ -417,7 +446,9 @@ std::unique_ptr<PrefStore> MemoryFallback(const std::string& path, const std::st
 
 }  // namespace
 
-std::unique_ptr<PrefStore> MakeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<PrefStore> MakeMemoryStore() {
+    return std::make_unique<MemoryStore>();
+}
 
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
     if (path.empty()) return MemoryFallback("(no path)", "cannot be opened");
@@ -434,8 +465,8 @@ std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
     if (ec)
         return MemoryFallback(path, "cannot be read (" + err.what + ") nor moved aside to " + broken + " (" +
                                         ec.message() + ")");
-    Log::Error("Preference store " + path + " cannot be read (" + err.what + "); moved it aside to " + broken +
-               " and started a fresh store");
+    Log::Error("Preference store " + path + " cannot be read (" + err.what + "); moved it aside to " +
+               broken + " and started a fresh store");
     store = std::make_unique<SqliteStore>(path);
     err = store->Open();
     if (!err) return store;
@@ -445,16 +476,24 @@ std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
 
 namespace {
 std::unique_ptr<PrefStore>& Installed() {
-    Log::enabled();  // the log's state is made first, so it outlives a store that logs on the way out
-    static std::unique_ptr<PrefStore> store = MakeMemoryStore();
+    // The log's state is made first, so it outlives a store that logs on the way out.
+    static std::unique_ptr<PrefStore> store = (Log::enabled(), MakeMemoryStore());
     return store;
 }
 }  // namespace
 
-void Prefs::Install(std::unique_ptr<PrefStore> store) { Installed() = store ? std::move(store) : MakeMemoryStore(); }
-PrefStore& Prefs::Store() { return *Installed(); }
-int32_t Prefs::GetInt(std::string_view key, int32_t def) { return Store().GetInt(key).value_or(def); }
-float Prefs::GetFloat(std::string_view key, float def) { return Store().GetFloat(key).value_or(def); }
+void Prefs::Install(std::unique_ptr<PrefStore> store) {
+    Installed() = store ? std::move(store) : MakeMemoryStore();
+}
+PrefStore& Prefs::Store() {
+    return *Installed();
+}
+int32_t Prefs::GetInt(std::string_view key, int32_t def) {
+    return Store().GetInt(key).value_or(def);
+}
+float Prefs::GetFloat(std::string_view key, float def) {
+    return Store().GetFloat(key).value_or(def);
+}
 std::string Prefs::GetString(std::string_view key, std::string_view def) {
     auto v = Store().GetString(key);
     return v ? std::move(*v) : std::string(def);

@@ -1,6 +1,7 @@
 #pragma once
 // The key-value preference store: 32-bit ints, floats and texts; presence test; delete.
 // A missing key or a key of another kind reads as the default.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,10 @@
 namespace engine {
 
 enum class PrefKind { Int = 0, Float = 1, String = 2 };
+
+// Longer keys or texts are refused with an error line (the old value stays): a preference is small.
+inline constexpr size_t kPrefMaxKeyBytes = 64 * 1024;
+inline constexpr size_t kPrefMaxTextBytes = 1024 * 1024;
 
 struct PrefEntry {
     std::string key;

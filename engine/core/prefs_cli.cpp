@@ -9,14 +9,16 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
+constexpr const char* kUsage = "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY\n";
 
 const char* KindName(PrefKind k) {
     switch (k) {
-        case PrefKind::Int: return "int";
-        case PrefKind::Float: return "float";
-        case PrefKind::String: return "string";
+        case PrefKind::Int:
+            return "int";
+        case PrefKind::Float:
+            return "float";
+        case PrefKind::String:
+            return "string";
     }
     return "?";
 }
@@ -27,10 +29,14 @@ std::string Escaped(const std::string& s) {
     out.reserve(s.size());
     for (char c : s) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else if (u < 0x20 || u == 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", u);
@@ -69,7 +75,8 @@ int Saved(PrefStore& store, std::ostream& err) {
 
 }  // namespace
 
-int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
     if (args.empty()) return Usage(err);
     const std::string& cmd = args[0];
     if (cmd == "list" && args.size() == 1) {
@@ -79,9 +86,12 @@ int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std:
     }
     if (cmd == "get" && args.size() == 2) {
         const std::string& key = args[1];
-        if (auto i = store.GetInt(key)) out << PrefIntText(*i) << '\n';
-        else if (auto f = store.GetFloat(key)) out << PrefFloatText(*f) << '\n';
-        else if (auto s = store.GetString(key)) out << *s << '\n';
+        if (auto i = store.GetInt(key))
+            out << PrefIntText(*i) << '\n';
+        else if (auto f = store.GetFloat(key))
+            out << PrefFloatText(*f) << '\n';
+        else if (auto s = store.GetString(key))
+            out << *s << '\n';
         else {
             err << "prefs: no key \"" << Escaped(key) << "\"\n";
             return 1;
@@ -98,6 +108,11 @@ int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std:
     }
     if (cmd == "set" && args.size() == 4) {
         const std::string &key = args[1], &kind = args[2], &text = args[3];
+        if (key.size() > kPrefMaxKeyBytes || text.size() > kPrefMaxTextBytes) {
+            err << "prefs: the key may have at most " << kPrefMaxKeyBytes << " bytes and the value at most "
+                << kPrefMaxTextBytes << "\n";
+            return 2;
+        }
         if (kind == "int") {
             auto v = ParseInt(text);
             if (!v) {

@@ -12,6 +12,7 @@ namespace engine {
 // Exit codes: 0 done; 1 no such key, or the change could not be saved; 2 bad usage or value.
 // list prints "KEY<TAB>kind<TAB>VALUE" per key, sorted, with tabs, newlines, backslashes and other
 // control characters escaped; get prints the value as it is.
-int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace engine

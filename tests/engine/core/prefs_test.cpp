@@ -1,3 +1,5 @@
+#include "engine/core/prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -5,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,12 +15,12 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/prefs_cli.h"
 
 using namespace engine;
@@ -164,11 +167,35 @@ TEST_P(StoreTest, AnotherKindOrMissingKeyReadsNone) {
 }
 
 TEST_P(StoreTest, KeysAreCaseSensitiveArbitraryText) {
-    const std::vector<std::string> keys = {"Sound", "sound", "SOUND", "", " ", "a\tb", std::string("k\0z", 3),
-                                           "\xe2\x82\xac", "key'; --"};
+    const std::vector<std::string> keys = {
+        "Sound", "sound", "SOUND", "", " ", "a\tb", std::string("k\0z", 3), "\xe2\x82\xac", "key'; --"};
     for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int32_t>(i));
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->GetInt(keys[i]), static_cast<int32_t>(i));
     EXPECT_EQ(store->List().size(), keys.size());
+}
+
+TEST_P(StoreTest, EmptyViewIsTheEmptyKey) {
+    store->SetInt(std::string_view{}, 3);
+    EXPECT_TRUE(store->Synced());
+    EXPECT_EQ(store->GetInt(""), 3);
+    if (GetParam() == Backend::Sqlite) {
+        store.reset();
+        EXPECT_EQ(MakeSqliteStore(db.string())->GetInt(""), 3);
+    }
+}
+
+TEST_P(StoreTest, OversizedKeyOrTextIsRefusedAndTheOldValueStays) {
+    store->SetString("Name", "old");
+    LogCapture cap;
+    store->SetString("Name", std::string(kPrefMaxTextBytes + 1, 'x'));
+    store->SetInt(std::string(kPrefMaxKeyBytes + 1, 'k'), 1);
+    EXPECT_EQ(Errors(cap), 2);
+    EXPECT_EQ(store->GetString("Name"), "old");
+    EXPECT_EQ(store->List().size(), 1u);
+    EXPECT_TRUE(store->Synced());
+    store->SetString("Name", std::string(kPrefMaxTextBytes, 'x'));  // the limit itself fits
+    EXPECT_EQ(store->GetString("Name")->size(), kPrefMaxTextBytes);
+    EXPECT_EQ(Errors(cap), 2);
 }
 
 TEST_P(StoreTest, DeleteAndListSortedByKey) {
@@ -199,7 +226,9 @@ TEST_P(StoreTest, DeleteAndListSortedByKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Memory, Backend::Sqlite),
-                         [](const auto& info) { return info.param == Backend::Memory ? "Memory" : "Sqlite"; });
+                         [](const auto& info) {
+                             return info.param == Backend::Memory ? "Memory" : "Sqlite";
+                         });
 
 // ---------------------------------------------------------------- the file store
 
@@ -233,7 +262,8 @@ TEST_F(SqliteStoreTest, ValuesSurviveARestart) {
         SCOPED_TRACE(i);
         ExpectSameFloat(s->GetFloat("f" + std::to_string(i)), kFloats[i]);
     }
-    for (size_t i = 0; i < kStrings.size(); ++i) EXPECT_EQ(s->GetString("s" + std::to_string(i)), kStrings[i]);
+    for (size_t i = 0; i < kStrings.size(); ++i)
+        EXPECT_EQ(s->GetString("s" + std::to_string(i)), kStrings[i]);
     EXPECT_EQ(s->GetString("Overwritten"), "kind changed");
     EXPECT_FALSE(s->HasKey("Deleted"));
 }
@@ -328,7 +358,9 @@ const BadFileCase kBadFiles[] = {
     {"PlainText", [](const fs::path& p) { WriteFile(p, "TotalCash=100\n"); }},
     {"TruncatedHeader", [](const fs::path& p) { WriteFile(p, std::string("SQLite format 3\0", 16)); }},
     {"OtherSchema",
-     [](const fs::path& p) { RawSql(p, "CREATE TABLE users(id INTEGER, name TEXT); INSERT INTO users VALUES(1,'a');"); }},
+     [](const fs::path& p) {
+         RawSql(p, "CREATE TABLE users(id INTEGER, name TEXT); INSERT INTO users VALUES(1,'a');");
+     }},
     {"PrefsTableOfOtherColumns",
      [](const fs::path& p) { RawSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);"); }},
     {"DamagedPages", MakeDamagedStore},
@@ -443,6 +475,27 @@ TEST_F(SqliteStoreTest, NoUsableFileFallsBackToMemoryWithOneError) {
     EXPECT_NE(err.str().find("not be saved"), std::string::npos);
 }
 
+// A healthy file held by another program is not moved aside: that program would go on writing to
+// the moved file. This run keeps its values in memory and the file is untouched.
+TEST_F(SqliteStoreTest, FileHeldByAnotherProgramIsLeftInPlace) {
+    MakeSqliteStore(db.string())->SetInt("TotalCash", 7);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+
+    LogCapture cap;
+    auto s = MakeSqliteStore(db.string());
+    EXPECT_EQ(Errors(cap), 1);
+    EXPECT_TRUE(BrokenFiles().empty());
+    s->SetInt("TotalCash", 8);
+    EXPECT_FALSE(s->Synced());
+    s.reset();
+    sqlite3_close(other);
+    EXPECT_EQ(MakeSqliteStore(db.string())->GetInt("TotalCash"), 7);
+}
+
 // Rows are outside input: anything the store would not have written reads as missing.
 TEST_F(SqliteStoreTest, RowsOfUnknownKindOrBadValueReadAsMissing) {
     MakeSqliteStore(db.string())->SetInt("good", 5);
@@ -460,7 +513,8 @@ TEST_F(SqliteStoreTest, RowsOfUnknownKindOrBadValueReadAsMissing) {
     EXPECT_EQ(cap.lines()[0].level, LogLevel::Warning);
     EXPECT_EQ(s->GetInt("good"), 5);
     ExpectSameFloat(s->GetFloat("float as int"), 3.0f);
-    for (const char* k : {"bad kind", "int too big", "int as real", "float as text", "inexact float", "string as int"})
+    for (const char* k :
+         {"bad kind", "int too big", "int as real", "float as text", "inexact float", "string as int"})
         EXPECT_FALSE(s->HasKey(k)) << k;
     EXPECT_EQ(s->List().size(), 2u);
     s->SetInt("bad kind", 1);  // a write replaces the bad row
@@ -558,8 +612,8 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
 struct CliCase {
     std::vector<std::string> args;
     int rc;
-    std::string out;      // exact
-    std::string errHas;   // a part of standard error ("" = empty)
+    std::string out;     // exact
+    std::string errHas;  // a part of standard error ("" = empty)
     std::function<void(PrefStore&)> check;
 };
 
@@ -573,32 +627,61 @@ TEST(PrefsCommand, Table) {
         {{"get", "Name"}, 0, "Ann\tLee\n\\\n", ""},
         {{"get", "totalcash"}, 1, "", "no key"},
         {{"get"}, 2, "", "usage:"},
-        {{"set", "TotalCash", "int", "2147483647"}, 0, "", "",
+        {{"set", "TotalCash", "int", "2147483647"},
+         0,
+         "",
+         "",
          [](PrefStore& s) { EXPECT_EQ(s.GetInt("TotalCash"), 2147483647); }},
-        {{"set", "TotalCash", "int", "-2147483648"}, 0, "", "",
+        {{"set", "TotalCash", "int", "-2147483648"},
+         0,
+         "",
+         "",
          [](PrefStore& s) { EXPECT_EQ(s.GetInt("TotalCash"), INT32_MIN); }},
-        {{"set", "TotalCash", "int", "2147483648"}, 2, "", "32-bit",
+        {{"set", "TotalCash", "int", "2147483648"},
+         2,
+         "",
+         "32-bit",
          [](PrefStore& s) { EXPECT_EQ(s.GetInt("TotalCash"), 250); }},
         {{"set", "TotalCash", "int", "1.0"}, 2, "", "whole"},
         {{"set", "TotalCash", "int", "12abc"}, 2, "", "whole"},
         {{"set", "TotalCash", "int", " 1"}, 2, "", "whole"},
         {{"set", "TotalCash", "int", ""}, 2, "", "whole"},
-        {{"set", "Music", "float", "0.1"}, 0, "", "",
-         [](PrefStore& s) { EXPECT_EQ(std::bit_cast<uint32_t>(*s.GetFloat("Music")), std::bit_cast<uint32_t>(0.1f)); }},
-        {{"set", "Music", "float", "-3e5"}, 0, "", "", [](PrefStore& s) { EXPECT_EQ(s.GetFloat("Music"), -3e5f); }},
+        {{"set", "Music", "float", "0.1"},
+         0,
+         "",
+         "",
+         [](PrefStore& s) {
+             EXPECT_EQ(std::bit_cast<uint32_t>(*s.GetFloat("Music")), std::bit_cast<uint32_t>(0.1f));
+         }},
+        {{"set", "Music", "float", "-3e5"},
+         0,
+         "",
+         "",
+         [](PrefStore& s) { EXPECT_EQ(s.GetFloat("Music"), -3e5f); }},
         {{"set", "Music", "float", "1e39"}, 2, "", "finite"},
         {{"set", "Music", "float", "inf"}, 2, "", "finite"},
         {{"set", "Music", "float", "nan"}, 2, "", "finite"},
         {{"set", "Music", "float", "0.5x"}, 2, "", "finite"},
         {{"set", "Music", "float", ""}, 2, "", "finite"},
         {{"set", "Name", "string", ""}, 0, "", "", [](PrefStore& s) { EXPECT_EQ(s.GetString("Name"), ""); }},
-        {{"set", "New Key", "string", "two words"}, 0, "", "",
+        {{"set", "New Key", "string", "two words"},
+         0,
+         "",
+         "",
          [](PrefStore& s) { EXPECT_EQ(s.GetString("New Key"), "two words"); }},
-        {{"set", "TotalCash", "string", "250"}, 0, "", "",
+        {{"set", "TotalCash", "string", "250"},
+         0,
+         "",
+         "",
          [](PrefStore& s) {
              EXPECT_EQ(s.GetInt("TotalCash"), std::nullopt);
              EXPECT_EQ(s.GetString("TotalCash"), "250");
          }},
+        {{"set", "Name", "string", std::string(kPrefMaxTextBytes + 1, 'x')},
+         2,
+         "",
+         "at most",
+         [](PrefStore& s) { EXPECT_EQ(s.GetString("Name"), "Ann\tLee\n\\"); }},
         {{"set", "TotalCash", "bool", "1"}, 2, "", "usage:"},
         {{"set", "TotalCash", "int"}, 2, "", "usage:"},
         {{"delete", "Name"}, 0, "", "", [](PrefStore& s) { EXPECT_FALSE(s.HasKey("Name")); }},
