@@ -217,7 +217,7 @@ private:
         if (InSync()) {
             if (WriteKey(key)) return;
             pending_.emplace(key);
-            ReportFailure(key);
+            ReportFailure("key \"" + std::string(key) + "\"");
             return;
         }
         pending_.emplace(key);
