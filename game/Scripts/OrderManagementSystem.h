@@ -51,6 +51,21 @@ public:
     engine::Event<PickUpInteractablePoint*> onChoosePickUpInteractablePoint;
     engine::Event<DropInteractablePoint*> onChooseDropInteractablePoint;
 
+    // The events by their property names (read and replace).
+    engine::Event<>& OnWaitForNewOrder() { return onWaitForNewOrder; }
+    engine::Event<OrderInfoSO*>& OnNewOrderAppear() { return onNewOrderAppear; }
+    engine::Event<bool>& OnCheckNewOrder() { return onCheckNewOrder; }
+    engine::Event<>& OnOrderAccepted() { return onOrderAccepted; }
+    engine::Event<>& OnOrderRejected() { return onOrderRejected; }
+    engine::Event<>& OnNewOrderTimeOut() { return onNewOrderTimeOut; }
+    engine::Event<>& OnOrderStart() { return onOrderStart; }
+    engine::Event<int, int>& OnNewOrderTimerUpdate() { return onNewOrderTimerUpdate; }
+    engine::Event<int, int>& OnOrderStartTimerUpdate() { return onOrderStartTimerUpdate; }
+    engine::Event<>& OnOrderFailed() { return onOrderFailed; }
+    engine::Event<int>& OnOrderCompleted() { return onOrderCompleted; }
+    engine::Event<PickUpInteractablePoint*>& OnChoosePickUpInteractablePoint() { return onChoosePickUpInteractablePoint; }
+    engine::Event<DropInteractablePoint*>& OnChooseDropInteractablePoint() { return onChooseDropInteractablePoint; }
+
     PickUpInteractablePoint* CurrentPickUpInteractablePoint() const { return currentPickUpInteractablePoint.get(); }
     DropInteractablePoint* CurrentDropInteractablePoint() const { return currentDropInteractablePoint.get(); }
     int TotalXP() const;

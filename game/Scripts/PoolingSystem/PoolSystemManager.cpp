@@ -101,7 +101,10 @@ void PoolSystemManager::ReturnPooledObject(ObjectToPool* objectToPool) {
         return;
     }
     PooledObject& pool = it->second;
+    engine::Ref<ObjectToPool> marker(objectToPool);
     objectToPool->onDeSpawn.Invoke();
+    // A listener may have destroyed the copy while it was being given back.
+    if (!marker || marker->destroyRequested()) return;
     engine::GameObject* go = objectToPool->gameObject();
     go->SetActive(false);
     go->transform()->SetParent(pool.parent.get(), true);

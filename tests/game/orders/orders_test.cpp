@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -364,4 +365,44 @@ TEST_F(AreaChoice, NoAreasAndNoPlayerGiveNone) {
     EXPECT_EQ(orders->GetTargetDestination(player->transform()), nullptr);
     EXPECT_EQ(orders->GetTargetDestination(nullptr), nullptr);
     EXPECT_TRUE(log.Contains("GetTargetDestination() the player is missing"));
+}
+
+TEST_F(OrderLoop, SavedCountersAtTheirMaximumStayThere) {
+    SaveSystem::SetOrdersCompleted(INT_MAX);
+    SaveSystem::SetTotalXP(INT_MAX - 3);
+    ToFirstOffer();
+    orders->OrderAccepted();
+    PickPoint()->onInteractionCompleted.Invoke();
+    DropPoint()->onInteractionCompleted.Invoke();
+    EXPECT_EQ(SaveSystem::OrdersCompleted(), INT_MAX);
+    EXPECT_EQ(SaveSystem::TotalXP(), INT_MAX);
+    EXPECT_TRUE(Has("xp " + std::to_string(INT_MAX)));
+}
+
+TEST_F(OrderLoop, NoAreaToChooseDeclinesTheOffer) {
+    ToFirstOffer();
+    orders->areasRemainedToDeliverList.clear();
+    events.clear();
+    orders->OrderAccepted();
+    EXPECT_EQ(events, (std::vector<std::string>{"rejected", "check false"}));
+    EXPECT_TRUE(log.Contains("OrderSystemManager=> OrderAccepted() no pick-up area to choose"));
+    EXPECT_EQ(PickPoint(), nullptr);
+    UntilEvent("wait", 2);
+    UntilEvent("appear Cheese Burger", 7);
+}
+
+TEST_F(OrderLoop, NoDropAreaFailsTheOrderAndReturnsThePickUpPoint) {
+    ToFirstOffer();
+    orders->OrderAccepted();
+    PickUpInteractablePoint* pick = PickPoint();
+    ASSERT_NE(pick, nullptr);
+    orders->areasRemainedToDeliverList.clear();
+    orders->pickNDropPosTrans.reset();
+    events.clear();
+    pick->onInteractionCompleted.Invoke();
+    EXPECT_EQ(events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(log.Contains("no drop-off area or point"));
+    EXPECT_EQ(DropPoint(), nullptr);
+    const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
+    EXPECT_EQ(drops->ActiveCount(), 0) << "nothing is left out of its pool";
 }
