@@ -431,11 +431,11 @@ struct Generator {
 
     void SpawnPoints() {
         // Beside the middle avenue, just north of the centre junction, facing north up the street.
-        const int col = nx / 2, row = nz / 2;
-        const float x = c.streetLinesX[col], z = c.streetLinesZ[row];
-        c.playerStart = {"PlayerStartPoint", {x + hw + 2.5f, k, z + 20.0f}, {0, 0, 1}};
-        c.vehicleSpawn = {"VehicleSpawnPoint", {x + hw + 1.0f, k, z + 26.0f}, {0, 0, 1}};
-        c.tutorialPickUpArea = {"TutorialPickUpArea", {x + hw + 0.8f * p.pavementWidth, k, z + 45.0f}, {-1, 0, 0}};
+        const int col = std::min(nx / 2, nx - 2), row = std::min(nz / 2, nz - 2);
+        const float x = c.streetLinesX[col], z = c.streetLinesZ[row], step = p.blockPitch / 75.0f;
+        c.playerStart = {"PlayerStartPoint", {x + hw + 0.6f * p.pavementWidth, k, z + 20.0f * step}, {0, 0, 1}};
+        c.vehicleSpawn = {"VehicleSpawnPoint", {x + hw + 0.25f * p.pavementWidth, k, z + 26.0f * step}, {0, 0, 1}};
+        c.tutorialPickUpArea = {"TutorialPickUpArea", {x + hw + 0.8f * p.pavementWidth, k, z + 45.0f * step}, {-1, 0, 0}};
         c.tutorialDropArea = {"TutorialDropArea",
                               {x + p.blockPitch * 0.45f, k, z + p.blockPitch + hw + 0.8f * p.pavementWidth},
                               {0, 0, -1}};
@@ -463,10 +463,29 @@ struct Generator {
 
 }  // namespace
 
+namespace {
+
+CityParams Sanitized(CityParams p) {
+    p.blocksX = std::clamp(p.blocksX, 1, 32);
+    p.blocksZ = std::clamp(p.blocksZ, 1, 32);
+    p.roadWidth = std::clamp(p.roadWidth, 4.0f, 40.0f);
+    p.laneOffset = std::clamp(p.laneOffset, 0.5f, 0.5f * p.roadWidth - 0.5f);
+    p.pavementWidth = std::clamp(p.pavementWidth, 2.0f, 10.0f);
+    p.kerbHeight = std::clamp(p.kerbHeight, 0.0f, 0.4f);
+    p.crossingWidth = std::clamp(p.crossingWidth, 1.0f, p.pavementWidth);
+    // Room inside the pavement ring for at least a small building.
+    p.blockPitch = std::clamp(p.blockPitch, p.roadWidth + 2.0f * p.pavementWidth + 20.0f, 400.0f);
+    p.deliveryAreaCount = std::max(p.deliveryAreaCount, 2);
+    p.parkCount = std::max(p.parkCount, 0);
+    return p;
+}
+
+}  // namespace
+
 CityLayout GenerateCity(const CityParams& params) {
     CityLayout city;
-    city.params = params;
-    Generator(params, city).Run();
+    city.params = Sanitized(params);
+    Generator(city.params, city).Run();
     return city;
 }
 

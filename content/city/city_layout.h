@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "city/spline.h"
 #include "engine/core/math.h"
 
 namespace city {
@@ -200,7 +201,8 @@ struct CityLayout {
     bool operator==(const CityLayout&) const = default;
 };
 
-// Same params, same city, every run.
+// Same params, same city, every run. Out-of-range params are brought into range first (the
+// layout keeps the params it used).
 CityLayout GenerateCity(const CityParams& params = {});
 // The city of the default params, generated on first use.
 const CityLayout& DefaultCity();
@@ -212,5 +214,8 @@ bool IsOnRoad(const CityLayout& city, const Vec3& p);
 int NearestStreet(const CityLayout& city, const Vec3& p, float* distance = nullptr);
 // The pavement lane nearest to p, and the distance to it.
 int NearestPavementLane(const CityLayout& city, const Vec3& p, float* distance = nullptr);
+
+inline Spline ToSpline(const PavementLane& lane) { return Spline(lane.points, lane.closed); }
+inline Spline ToSpline(const RoadLane& lane) { return Spline(lane.points, false); }
 
 }  // namespace city

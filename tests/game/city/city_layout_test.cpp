@@ -334,3 +334,37 @@ TEST_F(CityLayoutTest, CollidersKeepWalkingLinesAndLanesClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Designer params out of range must still give a usable city, not a crash or inside-out blocks.
+TEST(CityParamsTest, OutOfRangeParamsAreBroughtIntoRange) {
+    struct Case {
+        const char* what;
+        void (*edit)(city::CityParams&);
+    };
+    const Case cases[] = {
+        {"no blocks", [](city::CityParams& p) { p.blocksX = 0; p.blocksZ = -3; }},
+        {"pitch narrower than a road", [](city::CityParams& p) { p.blockPitch = 5; }},
+        {"lanes outside the road", [](city::CityParams& p) { p.laneOffset = 40; }},
+        {"landmarks off the map", [](city::CityParams& p) { p.towerBlock[0] = 99; p.plazaBlock[1] = -1; }},
+        {"small city", [](city::CityParams& p) { p.blocksX = 3; p.blocksZ = 2; p.deliveryAreaCount = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        city::CityParams p;
+        c.edit(p);
+        const city::CityLayout layout = city::GenerateCity(p);
+        ASSERT_FALSE(layout.blocks.empty());
+        for (const city::Block& b : layout.blocks) {
+            EXPECT_GT(b.interior.width(), 0.0f);
+            EXPECT_GT(b.interior.depth(), 0.0f);
+        }
+        EXPECT_LT(layout.params.laneOffset, 0.5f * layout.params.roadWidth);
+        EXPECT_TRUE(city::IsOnPavement(layout, layout.playerStart.position));
+        EXPECT_TRUE(city::IsOnPavement(layout, layout.vehicleSpawn.position));
+        EXPECT_TRUE(layout == city::GenerateCity(p));
+    }
+}
+
+}  // namespace
