@@ -43,8 +43,8 @@ constexpr std::array<const char*, 52> kAreaNames = {
     "Area_Hotel",      "Area_Bookshop",    "Area_Laundry",    "Area_Museum",     "Area_Garage",
     "Area_FireStation", "Area_PostOffice", "Area_Bank",       "Area_Market",     "Area_TeaHouse",
     "Area_Barber",     "Area_Apartments",  "Area_ArtStudio",  "Area_Arcade",     "Area_Clinic",
-    "Area_Workshop",   "Area_Bistro",      "Area_NoodleBar",  "Area_Theatre",    "Area_StadiumGate",
-    "Area_TowerLobby", "Area_FountainSide", "Area_ParkGate",  "Area_ToyShop",    "Area_Tailor",
+    "Area_Workshop",   "Area_Bistro",      "Area_NoodleBar",  "Area_Theatre",    "Area_Opticians",
+    "Area_Chemist" ,   "Area_Stationers",  "Area_CornerShop", "Area_ToyShop",    "Area_Tailor",
     "Area_IceCream",   "Area_Dentist",     "Area_Bakehouse",  "Area_CityHall",   "Area_Courthouse",
     "Area_MusicShop",  "Area_PetShop",     "Area_Hardware",   "Area_Deli",       "Area_Dormitory",
     "Area_Gallery",    "Area_TramDepot",  "Area_Observatory", "Area_Burgers",   "Area_Sushi",
@@ -419,12 +419,39 @@ struct Generator {
             if (ok) --count;
             else alive[i] = true;
         }
+        // The area next to a landmark or park is named after it; the rest after shops and places.
+        std::vector<std::string> given(cand.size());
+        int parks = 0;
+        for (const Block& b : c.blocks) {
+            const char* name = nullptr;
+            switch (b.kind) {
+                case BlockKind::Tower: name = "Area_TowerLobby"; break;
+                case BlockKind::Plaza: name = "Area_FountainSide"; break;
+                case BlockKind::Stadium: name = "Area_StadiumGate"; break;
+                case BlockKind::Park: name = ++parks == 1 ? "Area_ParkGate" : parks == 2 ? "Area_ParkCafe" : nullptr; break;
+                case BlockKind::Buildings: break;
+            }
+            if (!name) continue;
+            size_t best = cand.size();
+            float bestD = 0.5f * p.blockPitch + 15.0f;
+            for (size_t i = 1; i < cand.size(); ++i) {  // the first alive one is the root
+                if (!alive[i] || !given[i].empty() || !b.slab.Inset(-0.5f * p.roadWidth - 1.0f).Contains(pts[i].x, pts[i].z)) continue;
+                const float d = std::hypot(pts[i].x - b.slab.centre().x, pts[i].z - b.slab.centre().z);
+                if (d < bestD) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            if (best < cand.size()) given[best] = name;
+        }
         std::vector<const char*> names(kAreaNames.begin(), kAreaNames.end());
         rng.Shuffle(names);
         size_t n = 0;
         for (size_t i = 0; i < cand.size(); ++i) {
             if (!alive[i]) continue;
-            cand[i].name = c.deliveryAreas.empty() ? "DeliveryAreas" : names[n++ % names.size()];
+            if (c.deliveryAreas.empty()) cand[i].name = "DeliveryAreas";
+            else if (!given[i].empty()) cand[i].name = given[i];
+            else cand[i].name = names[n++ % names.size()];
             c.deliveryAreas.push_back(cand[i]);
         }
     }
