@@ -103,8 +103,8 @@ void LampGeometry(const StreetLight& l, Target& t) {
 void SlabGeometry(const CityLayout& city, const Block& b, MeshBuilder& m) {
     const float k = city.params.kerbHeight;
     const Rect s = b.slab, in = b.interior;
-    m.Box({s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, kKerb, kKerb);  // the top is covered below
-    const float y = k + 0.005f;
+    m.BoxSides({s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, kKerb);
+    const float y = k;
     m.FlatRect({s.minX, s.minZ, s.maxX, in.minZ}, y, kPavement);
     m.FlatRect({s.minX, in.maxZ, s.maxX, s.maxZ}, y, kPavement);
     m.FlatRect({s.minX, in.minZ, in.minX, in.maxZ}, y, kPavement);
@@ -115,9 +115,9 @@ void SlabGeometry(const CityLayout& city, const Block& b, MeshBuilder& m) {
     m.FlatRect(in, y, ground);
     if (b.kind == BlockKind::Park) {
         const Vec3 c = in.centre();
-        m.FlatRect({in.minX, c.z - 1.5f, in.maxX, c.z + 1.5f}, y + 0.01f, kPath);
-        m.FlatRect({c.x - 1.5f, in.minZ, c.x + 1.5f, c.z - 1.5f}, y + 0.01f, kPath);
-        m.FlatRect({c.x - 1.5f, c.z + 1.5f, c.x + 1.5f, in.maxZ}, y + 0.01f, kPath);
+        m.FlatRect({in.minX, c.z - 1.5f, in.maxX, c.z + 1.5f}, y + 0.02f, kPath);
+        m.FlatRect({c.x - 1.5f, in.minZ, c.x + 1.5f, c.z - 1.5f}, y + 0.02f, kPath);
+        m.FlatRect({c.x - 1.5f, c.z + 1.5f, c.x + 1.5f, in.maxZ}, y + 0.02f, kPath);
     }
 }
 
@@ -144,12 +144,12 @@ void StadiumGeometry(const CityLayout& city, const Block& b, Target& t) {
         t.solid.Box({o.maxX - d1, k, o.minZ + 10}, {o.maxX - d0, h, o.maxZ - 10}, Shade(col, 0.8f), col);
     }
     const Rect field = o.Inset(10.0f);
-    const float y = k + 0.02f;
+    const float y = k + 0.03f;
     t.solid.FlatRect(field, y, Color::FromHex(0x4C9A3E));
     const Vec3 c = field.centre();
-    t.solid.FlatRect({c.x - 0.15f, field.minZ + 1, c.x + 0.15f, field.maxZ - 1}, y + 0.01f, kMarking);
-    t.solid.FlatRect({field.minX + 1, field.minZ + 1, field.maxX - 1, field.minZ + 1.3f}, y + 0.01f, kMarking);
-    t.solid.FlatRect({field.minX + 1, field.maxZ - 1.3f, field.maxX - 1, field.maxZ - 1}, y + 0.01f, kMarking);
+    t.solid.FlatRect({c.x - 0.15f, field.minZ + 1, c.x + 0.15f, field.maxZ - 1}, y + 0.03f, kMarking);
+    t.solid.FlatRect({field.minX + 1, field.minZ + 1, field.maxX - 1, field.minZ + 1.3f}, y + 0.03f, kMarking);
+    t.solid.FlatRect({field.minX + 1, field.maxZ - 1.3f, field.maxX - 1, field.maxZ - 1}, y + 0.03f, kMarking);
     // Floodlight masts at the corners.
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
@@ -184,7 +184,7 @@ int BlockAt(const CityLayout& city, const Vec3& p) {
 
 void RoadMarkings(const CityLayout& city, MeshBuilder& m) {
     const CityParams& p = city.params;
-    const float y = 0.015f, hw = 0.5f * p.roadWidth;
+    const float y = 0.02f, hw = 0.5f * p.roadWidth;  // clear of the asphalt in a 24-bit depth buffer
     const float clear = hw + 0.5f * p.pavementWidth + 0.5f * p.crossingWidth + 1.0f;  // junction plus crossing
     for (const Street& s : city.streets) {
         const std::vector<float>& cross = s.axis == StreetAxis::AlongX ? city.streetLinesX : city.streetLinesZ;
@@ -250,12 +250,16 @@ void MeshBuilder::FlatRect(const Rect& r, float y, const Color& color) {
 }
 
 void MeshBuilder::Box(const Vec3& lo, const Vec3& hi, const Color& sides, const Color& top, bool bottom) {
+    BoxSides(lo, hi, sides);
+    FlatRect({lo.x, lo.z, hi.x, hi.z}, hi.y, top);
+    if (bottom) Quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, -1, 0}, sides);
+}
+
+void MeshBuilder::BoxSides(const Vec3& lo, const Vec3& hi, const Color& sides) {
     Quad({hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {1, 0, 0}, sides);
     Quad({lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}, {-1, 0, 0}, sides);
     Quad({lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {0, 0, 1}, sides);
     Quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {0, 0, -1}, sides);
-    FlatRect({lo.x, lo.z, hi.x, hi.z}, hi.y, top);
-    if (bottom) Quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, -1, 0}, sides);
 }
 
 void MeshBuilder::Cylinder(const Vec3& base, float radius, float height, int segments, const Color& side,
@@ -313,8 +317,8 @@ std::vector<CityMesh> BuildCityMeshes(const CityLayout& city) {
                                 {o.minX, r.minZ, r.minX, r.maxZ},
                                 {r.maxX, r.minZ, o.maxX, r.maxZ}};
         for (const Rect& s : strips) {
-            m.Box({s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, kKerb, kKerb);
-            m.FlatRect(s, k + 0.005f, kPavement);
+            m.BoxSides({s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, kKerb);
+            m.FlatRect(s, k, kPavement);
         }
         for (const CollisionBox& b : city.colliders)
             if (b.kind == ColliderKind::Wall) m.Box(b.centre - b.halfExtents, b.centre + b.halfExtents, kWall, Shade(kWall, 1.1f));

@@ -21,6 +21,8 @@ public:
     void FlatRect(const Rect& r, float y, const Color& color);  // facing up
     // Axis-aligned box without its bottom face unless asked.
     void Box(const Vec3& min, const Vec3& max, const Color& sides, const Color& top, bool bottom = false);
+    // Only the four walls, for slabs whose top is laid in pieces.
+    void BoxSides(const Vec3& min, const Vec3& max, const Color& sides);
     void Cylinder(const Vec3& base, float radius, float height, int segments, const Color& side, const Color& top);
 
 private:
