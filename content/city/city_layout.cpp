@@ -268,7 +268,7 @@ struct Generator {
     }
 
     void AddTree(const Vec3& base, float height) {
-        c.trees.push_back({base, height, height * 0.45f});
+        c.trees.push_back({base, height, height * 0.32f});
         AddBox(c, base - Vec3(0.2f, 0, 0.2f), base + Vec3(0.2f, height * 0.5f, 0.2f), ColliderKind::Prop);
     }
 
