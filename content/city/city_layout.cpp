@@ -410,13 +410,20 @@ struct Generator {
         rng.Shuffle(order);
         int count = static_cast<int>(cand.size());
         const float lo = 12.0f, hi = 96.0f;  // inside the loop's 10 to 100 m, with a margin
+        // Valid with the root area (the first one kept) and, in case a reader skips it, without.
+        auto valid = [&](std::vector<bool> set) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (size_t j = 0; j < cand.size(); ++j)
+                    if (set[j] && CountNeighbours(pts, set, j, lo, hi) < 2) return false;
+                auto first = std::find(set.begin(), set.end(), true);
+                if (first != set.end()) *first = false;
+            }
+            return true;
+        };
         for (size_t i : order) {
             if (count <= p.deliveryAreaCount) break;
             alive[i] = false;
-            bool ok = true;
-            for (size_t j = 0; j < cand.size() && ok; ++j)
-                if (alive[j] && CountNeighbours(pts, alive, j, lo, hi) < 2) ok = false;
-            if (ok) --count;
+            if (valid(alive)) --count;
             else alive[i] = true;
         }
         // The area next to a landmark or park is named after it; the rest after shops and places.

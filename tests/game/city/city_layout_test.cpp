@@ -91,15 +91,20 @@ TEST_F(CityLayoutTest, DeliveryAreasAreNamedAndOnPavementFacingTheStreet) {
     }
 }
 
+// The order loop lists the root with its children; a loop that skipped the root must still find
+// two areas in reach, so both sets are checked.
 TEST_F(CityLayoutTest, EveryAreaHasTwoOthersWithinAnOrdersReach) {
-    for (size_t i = 0; i < c.deliveryAreas.size(); ++i) {
-        int near = 0;
-        for (size_t j = 0; j < c.deliveryAreas.size(); ++j) {
-            if (i == j) continue;
-            const float d = glm::length(c.deliveryAreas[i].position - c.deliveryAreas[j].position);
-            near += d >= 10.0f && d <= 100.0f;
+    for (size_t first : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(first == 0 ? "root included" : "children only");
+        for (size_t i = first; i < c.deliveryAreas.size(); ++i) {
+            int near = 0;
+            for (size_t j = first; j < c.deliveryAreas.size(); ++j) {
+                if (i == j) continue;
+                const float d = glm::length(c.deliveryAreas[i].position - c.deliveryAreas[j].position);
+                near += d >= 10.0f && d <= 100.0f;
+            }
+            EXPECT_GE(near, 2) << c.deliveryAreas[i].name;
         }
-        EXPECT_GE(near, 2) << c.deliveryAreas[i].name;
     }
 }
 
@@ -364,6 +369,31 @@ TEST(CityParamsTest, OutOfRangeParamsAreBroughtIntoRange) {
         EXPECT_TRUE(city::IsOnPavement(layout, layout.playerStart.position));
         EXPECT_TRUE(city::IsOnPavement(layout, layout.vehicleSpawn.position));
         EXPECT_TRUE(layout == city::GenerateCity(p));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The order loop's needs hold for other seeds too, not only for the one we ship.
+TEST(CitySeedsTest, AreaRulesHoldForOtherSeeds) {
+    for (uint64_t seed : {1ull, 2ull, 3ull, 99ull, 12345ull, 0xFFFFFFFFull}) {
+        SCOPED_TRACE(seed);
+        city::CityParams p;
+        p.seed = seed;
+        const city::CityLayout c = city::GenerateCity(p);
+        ASSERT_GE(c.deliveryAreas.size(), 25u);
+        ASSERT_LE(c.deliveryAreas.size(), 40u);
+        for (size_t i = 0; i < c.deliveryAreas.size(); ++i) {
+            int near = 0;
+            for (size_t j = 0; j < c.deliveryAreas.size(); ++j) {
+                const float d = glm::length(c.deliveryAreas[i].position - c.deliveryAreas[j].position);
+                near += i != j && d >= 10.0f && d <= 100.0f;
+            }
+            EXPECT_GE(near, 2) << c.deliveryAreas[i].name;
+            EXPECT_TRUE(city::IsOnPavement(c, c.deliveryAreas[i].position));
+        }
     }
 }
 
