@@ -85,7 +85,11 @@ bool Animator::BindSkeleton(Transform* root) {
 }
 
 void Animator::Awake() {
-    if (!skeletonTried_) BindSkeleton(nullptr);
+    if (!skeletonTried_) skeleton_.Bind(transform());
+}
+
+void Animator::Start() {
+    if (!skeletonTried_ && !skeleton_.bound()) skeleton_.Bind(transform());
 }
 
 // ---- parameters ----

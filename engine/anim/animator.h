@@ -86,6 +86,7 @@ public:
     uint64_t poseVersion() const { return poseVersion_; }
 
     void Awake() override;
+    void Start() override;  // binds again when the bones were built after the animator
     void Update() override;
     void FixedUpdate() override;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/visual.h"
+
 namespace engine {
 namespace {
 
@@ -122,6 +124,42 @@ Transform* BuildHumanoidSkeleton(Transform* root, float height) {
         made[i] = go->transform();
     }
     return made[0];
+}
+
+void DressHumanoidSkeleton(Transform* hips, const Color& clothes, const Color& skin, const Color& legs) {
+    HumanSkeleton s;
+    if (!hips || !s.Bind(hips)) return;
+    const float scale = hips->localPosition().y > 0 ? hips->localPosition().y / kOffsets[0].y : 1.0f;
+    auto shape = [&](HumanBone b, Shape sh, Vec3 size, Vec3 offset, const Color& c) {
+        Transform* t = s.bone(b);
+        if (!t) return;
+        auto* r = t->gameObject()->AddComponent<MeshRenderer>();
+        r->shape = sh;
+        r->size = size * scale;
+        r->offset = offset * scale;
+        r->color = c;
+    };
+    // A limb's capsule runs from its bone to the next one down.
+    auto limb = [&](HumanBone b, HumanBone child, float diameter, const Color& c) {
+        const Vec3 to = kOffsets[static_cast<int>(child)];
+        shape(b, Shape::Capsule, Vec3(diameter, glm::length(to) + diameter, diameter), to * 0.5f, c);
+    };
+    shape(HumanBone::Hips, Shape::Box, Vec3(0.32f, 0.18f, 0.2f), Vec3(0, 0, 0), legs);
+    shape(HumanBone::Spine, Shape::Box, Vec3(0.3f, 0.25f, 0.18f), Vec3(0, 0.12f, 0), clothes);
+    shape(HumanBone::Chest, Shape::Box, Vec3(0.38f, 0.3f, 0.22f), Vec3(0, 0.12f, 0), clothes);
+    shape(HumanBone::Head, Shape::Sphere, Vec3(0.24f), Vec3(0, 0.12f, 0), skin);
+    limb(HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, 0.09f, clothes);
+    limb(HumanBone::RightUpperArm, HumanBone::RightLowerArm, 0.09f, clothes);
+    limb(HumanBone::LeftLowerArm, HumanBone::LeftHand, 0.075f, skin);
+    limb(HumanBone::RightLowerArm, HumanBone::RightHand, 0.075f, skin);
+    shape(HumanBone::LeftHand, Shape::Sphere, Vec3(0.09f), Vec3(0, -0.04f, 0), skin);
+    shape(HumanBone::RightHand, Shape::Sphere, Vec3(0.09f), Vec3(0, -0.04f, 0), skin);
+    limb(HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, 0.13f, legs);
+    limb(HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, 0.13f, legs);
+    limb(HumanBone::LeftLowerLeg, HumanBone::LeftFoot, 0.11f, legs);
+    limb(HumanBone::RightLowerLeg, HumanBone::RightFoot, 0.11f, legs);
+    shape(HumanBone::LeftFoot, Shape::Box, Vec3(0.1f, 0.08f, 0.24f), Vec3(0, -0.01f, 0.06f), Color(0.15f, 0.15f, 0.15f));
+    shape(HumanBone::RightFoot, Shape::Box, Vec3(0.1f, 0.08f, 0.24f), Vec3(0, -0.01f, 0.06f), Color(0.15f, 0.15f, 0.15f));
 }
 
 bool HumanSkeleton::Bind(Transform* root) {

@@ -53,6 +53,9 @@ struct HumanPose {
 // given height standing on root's origin and facing +Z. Returns the hips.
 Transform* BuildHumanoidSkeleton(Transform* root, float height = 1.8f);
 
+// Gives the bones simple shapes (capsule limbs, box torso, sphere head) so the pose shows.
+void DressHumanoidSkeleton(Transform* hips, const Color& clothes, const Color& skin, const Color& legs);
+
 // Bones found by name under a root, with their rest pose.
 class HumanSkeleton {
 public:

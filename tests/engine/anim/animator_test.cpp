@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/visual.h"
 
 using namespace engine;
 
@@ -313,4 +314,20 @@ TEST_F(AnimatorTest, SitPoseLowersTheHips) {
     anim->SetInteger("VehicleTypeIndex", 1);
     anim->Evaluate(0.02f);
     EXPECT_NEAR(hips->localPosition().y, standing - clips::kSitHipsDrop, 1e-4f);
+}
+
+TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
+    Runtime rt;
+    GameObject* go = GameObject::Create("Late");
+    auto* anim = go->AddComponent<Animator>();
+    EXPECT_FALSE(anim->skeleton().bound());
+    Transform* hips = BuildHumanoidSkeleton(go->transform(), 0.9f);
+    DressHumanoidSkeleton(hips, Color(1, 0, 0), Color(1, 0.8f, 0.6f), Color(0, 0, 1));
+    rt.Step(0.016f);
+    ASSERT_TRUE(anim->skeleton().bound());
+    std::vector<MeshRenderer*> shapes;
+    go->GetComponentsInChildren<MeshRenderer>(shapes);
+    EXPECT_EQ(shapes.size(), static_cast<size_t>(kHumanBoneCount));
+    // A half-size character stands on its origin too.
+    EXPECT_NEAR(anim->skeleton().bone(HumanBone::LeftFoot)->position().y, 0.025f, 1e-5f);
 }
