@@ -461,7 +461,7 @@ void Animator::Evaluate(float dt) {
             rootVelocityLocal_ = v * speed;
             angular *= speed;
         }
-        if (skeleton_.bound()) {
+        if (skeleton_.bound() && (li == 0 || l.weight > 0)) {  // a silent layer poses nothing
             SampleState(cur, l.time, l.pose);
             if (l.next >= 0) {
                 SampleState(l.states[l.next], l.nextTime, l.scratch);
