@@ -331,3 +331,45 @@ TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
     // A half-size character stands on its origin too.
     EXPECT_NEAR(anim->skeleton().bone(HumanBone::LeftFoot)->position().y, 0.025f, 1e-5f);
 }
+
+TEST(AnimatorBlend, TwoDimensionalBlendIsExactOnItsClipsAndBetweenThemElsewhere) {
+    Runtime rt;
+    auto g = std::make_shared<AnimatorGraph>();
+    g->Float("Horizontal").Float("Vertical");
+    g->AddLayer("Base").states.push_back(Blend2DState(
+        "Move", "Horizontal", "Vertical",
+        {{clips::Idle(), 0, {0, 0}}, {clips::Walk(), 0, {0, 1}}, {clips::Run(), 0, {0, 2}}}));
+    auto* anim = GameObject::Create("A")->AddComponent<Animator>();
+    anim->SetGraph(g);
+    struct Case {
+        float h, v, minSpeed, maxSpeed;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {0, 1, clips::kWalkSpeed, clips::kWalkSpeed},
+        {0, 2, clips::kRunSpeed, clips::kRunSpeed},
+        {0, 1.5f, clips::kWalkSpeed, clips::kRunSpeed},
+        {0, 0.5f, 0.01f, clips::kWalkSpeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
+        anim->SetFloat("Horizontal", c.h);
+        anim->SetFloat("Vertical", c.v);
+        anim->Evaluate(0.02f);
+        const float s = glm::length(anim->rootVelocity());
+        EXPECT_GE(s, c.minSpeed - 1e-4f);
+        EXPECT_LE(s, c.maxSpeed + 1e-4f);
+    }
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsRootMotionOverItsDuration) {
+    anim->SetFloat("MovementMagnitude", 1.0f);
+    anim->Evaluate(0.02f);
+    anim->CrossFade("Sit", 0.2f);
+    anim->Evaluate(0.1f);
+    EXPECT_TRUE(anim->IsInTransition(0));
+    EXPECT_NEAR(glm::length(anim->rootVelocity()), clips::kWalkSpeed * 0.5f, 1e-4f);
+    anim->Evaluate(0.1f);
+    EXPECT_FALSE(anim->IsInTransition(0));
+    EXPECT_TRUE(anim->IsInState(0, "Sit"));
+    EXPECT_NEAR(glm::length(anim->rootVelocity()), 0.0f, 1e-5f);
+}
