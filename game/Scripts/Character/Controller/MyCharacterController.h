@@ -1,24 +1,92 @@
 #pragma once
-// Placeholder of the walking player until its own work lands: only what others already read.
-// Not placed in the gameplay scene, so Instance() stays none and callers fall back.
+// The walking courier: owns the mover, animation, rig, interaction scan and item holder, runs the
+// active on-foot behaviour each physics step, and takes and gives up control on foot.
+#include <functional>
+
 #include "Scripts/DataAssets/PlayerInfoSO.h"
+#include "Scripts/IDamagableInterface.h"
+#include "engine/anim/rig.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/visual.h"
+#include "engine/physics/physics.h"
 
-class MyCharacterController : public engine::Component {
+class PlayerBehaviourBase;
+class CharacterAnimationHandler;
+class CharacterRigHandler;
+class PlayerInteractionHandler;
+class PlayerItemHolder;
+class MiniMapItem;
+class MiniMapCamera;
+
+class MyCharacterController : public engine::Component, public IDamagableInterface {
 public:
-    static MyCharacterController* Instance() { return instance_; }
-    PlayerInfoSO* heroStats = nullptr;
-    // No behaviour yet.
-    engine::Routine Initialize();
+    static MyCharacterController* Instance() { return instance_.get(); }
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
+    PlayerInfoSO* heroStats = nullptr;
+    engine::Ref<PlayerBehaviourBase> thirdPersonHandler;
+    engine::Ref<PlayerBehaviourBase> firstPersonHandler;
+    engine::Ref<engine::CharacterController> characterController;
+    engine::Ref<CharacterAnimationHandler> characterAnimationHandler;
+    engine::Ref<MiniMapItem> minimapItem;
+    engine::Ref<MiniMapCamera> minimapCamera;
+    engine::Ref<PlayerInteractionHandler> playerInteractionHandler;
+    engine::Ref<PlayerItemHolder> playerItemHolder;
+    engine::Ref<CharacterRigHandler> characterRigHandler;
+    engine::Ref<engine::GameObject> playerMeshObj;
+
+    engine::LayerMask groundLayerToDetect = 0;
+    engine::Vec3 groundPositionOffset{0, 0, 0};
+    float sphereRadius = 1.0f;
+    float gravity = -9.81f;
+
+    engine::Ref<engine::Camera> mainCamera;
+    float gravityOffsetValue = 0;
+    bool isGrounded = false;
+    float currentMovementSpeed = 0;
+    engine::Vec2 cameraRotationSmoothValue{0, 0};
+    bool stopMovement = false;
+    bool stopRotation = false;
+    bool overrideUserInput = false;
+    bool handleGravity = true;
+    bool isSprinting = false;
+    bool isPlayerActive = false;
+    engine::Vec2 moveInput{0, 0};
+    std::function<void()> onCloseCurrentBehaviour;
+    engine::Ref<PlayerBehaviourBase> currentPlayerBehaviourBase;
+
+    // The movement vector: frozen while overrideUserInput is set, else the hub's (or (0, 0)).
+    engine::Vec2 _MoveInput();
+    bool OverrideUserInput() const { return overrideUserInput; }
+    bool IsPlayerActive() const { return isPlayerActive; }
+    PlayerBehaviourBase* _ThirdPersonBehaviour() const { return thirdPersonHandler.get(); }
+    PlayerBehaviourBase* _FirstPersonBehaviour() const { return firstPersonHandler.get(); }
+    PlayerInfoSO* PlayerInfOStats() const { return heroStats; }
+    CharacterRigHandler* GetCharacterRigHandler() const { return characterRigHandler.get(); }
+    PlayerInteractionHandler* GetPlayerInteractionHandler() const { return playerInteractionHandler.get(); }
+    PlayerItemHolder* GetPlayerItemHolder() const { return playerItemHolder.get(); }
+    engine::Transform* GetItemHoldingParentTrans() const;
+    engine::MultiAimConstraint* _SpineMultiAimConstraint() const;
+    std::function<void()>& OnCloseCurrentBehaviour() { return onCloseCurrentBehaviour; }
+    engine::VirtualCamera* ThirdPersonCamera() const;
+
+    // Start-up, awaited by the gameplay start-up: camera, item holder, control on foot.
+    engine::Routine Initialize();
+    void SetMainPlayerControls();
+    void RemoveMainPlayerControls();
+    void SwitchToThirdPerson();
+    void SwitchToFirstPerson();
+    void SetPlayerMesh(bool state);
+    void OnRootMotionPositionChange(engine::Vec3 deltaPos);
+    void TakeDamage(float damageValue, engine::Vec3 hitPoint, NatureElementType hitElement,
+                    float stunDuration) override {}
+
+    void Awake() override;
+    void FixedUpdate() override;
 
 private:
-    static inline MyCharacterController* instance_ = nullptr;
+    void SwitchTo(PlayerBehaviourBase* behaviour);
+    bool rootMotionSubscribed_ = false;
+    static inline engine::Ref<MyCharacterController> instance_;
 };

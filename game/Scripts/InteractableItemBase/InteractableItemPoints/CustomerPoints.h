@@ -3,7 +3,7 @@
 // onInteractionCompleted. Customers, detection and the packet hand-over come with their own work.
 #include <optional>
 
-#include "Scripts/InteractableItemBase/InteractableBase.h"
+#include "Scripts/InteractableItemBase/PickNDropInteractableBase.h"
 #include "Scripts/NPCBase/GenderType.h"
 
 class CustomerPointBase : public PickNDropInteractableBase {
@@ -11,6 +11,9 @@ public:
     // The gender of the customer standing at the point; none while no customer stands there.
     std::optional<GenderType> CustomerGender() const { return customerGender; }
     std::optional<GenderType> customerGender;
+    // A point keeps its listeners when it goes back to the pool, but leaves the item holder so a
+    // pooled point cannot be worked from afar.
+    void OnDisable() override { UnsubscribeFromItemHolder(); }
 };
 
 class PickUpInteractablePoint : public CustomerPointBase {};

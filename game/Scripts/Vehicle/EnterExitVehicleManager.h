@@ -1,0 +1,30 @@
+#pragma once
+// Placeholder of the enter and exit manager until the vehicles land: it only remembers the enter
+// point the player stands at (no button, no hand-over).
+#include "engine/core/object.h"
+
+class EnterVehicleInteractable;
+class MyCharacterController;
+
+class EnterExitVehicleManager : public engine::Component {
+public:
+    static EnterExitVehicleManager* Instance() { return instance_.get(); }
+
+    void OnInteractableDetected(EnterVehicleInteractable* enterVehicleInteractable,
+                                MyCharacterController* myCharacterController) {
+        currentEnterVehicleInteractable = enterVehicleInteractable;
+        currentCharacterController = myCharacterController;
+        ++detectionReports;
+    }
+
+    engine::Ref<EnterVehicleInteractable> currentEnterVehicleInteractable;
+    engine::Ref<MyCharacterController> currentCharacterController;
+    int detectionReports = 0;
+
+    void Awake() override {
+        if (!instance_) instance_ = this;
+    }
+
+private:
+    static inline engine::Ref<EnterExitVehicleManager> instance_;
+};
