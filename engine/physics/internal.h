@@ -68,6 +68,7 @@ struct BodyState {
     bool freezeRotation = false;
     bool continuous = false;
     float drag = 0.0f;
+    btVector3 prevOrigin{0, 0, 0};  // for continuous collision
     float angularDrag = 0.05f;
     bool customCom = false;
     Vec3 com{0};  // local centre of mass
@@ -164,6 +165,8 @@ struct WorldImpl {
     void StepWheels(float dt);
     void StepWheel(WheelCollider* w, float dt);
     void WriteBack();
+    void RememberFastBodies();
+    void ClampFastBodies();
     void CollectPairs();
     void Dispatch();
     void BuildDebugLines();

@@ -767,6 +767,55 @@ void WorldImpl::WriteBack() {
     }
 }
 
+// Bullet sweeps only convex bodies, and ours are compounds: sweep their core sphere ourselves.
+void WorldImpl::RememberFastBodies() {
+    for (Rigidbody* rb : bodies) {
+        BodyState& bs = rb->state();
+        if (bs.continuous) bs.prevOrigin = bs.body->getWorldTransform().getOrigin();
+    }
+}
+
+namespace {
+struct CcdSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self;
+    const ObjRec* selfRec;
+    CcdSweep(const btCollisionObject* s, const ObjRec* r, const btVector3& a, const btVector3& b)
+        : ClosestConvexResultCallback(a, b), self(s), selfRec(r) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        const ObjRec* rec = WorldImpl::RecOf(obj);
+        return rec && !rec->trigger && rec->solid && PairAllowed(*selfRec, *rec);
+    }
+};
+}  // namespace
+
+void WorldImpl::ClampFastBodies() {
+    for (Rigidbody* rb : bodies) {
+        BodyState& bs = rb->state();
+        btRigidBody* b = bs.body.get();
+        if (!bs.continuous || bs.kinematic || !b->isActive()) continue;
+        const btScalar threshold = b->getCcdMotionThreshold();
+        const btVector3 now = b->getWorldTransform().getOrigin();
+        const btVector3 motion = now - bs.prevOrigin;
+        if (threshold <= 0 || motion.length2() <= threshold * threshold) continue;
+        btSphereShape core(b->getCcdSweptSphereRadius());
+        const btQuaternion id = btQuaternion::getIdentity();
+        CcdSweep cb(b, &bs.rec, bs.prevOrigin, now);
+        world->convexSweepTest(&core, btTransform(id, bs.prevOrigin), btTransform(id, now), cb);
+        if (!cb.hasHit()) continue;
+        btTransform tr = b->getWorldTransform();
+        tr.setOrigin(bs.prevOrigin + motion * cb.m_closestHitFraction);
+        b->setWorldTransform(tr);
+        b->setInterpolationWorldTransform(tr);
+        const btVector3 n = cb.m_hitNormalWorld.safeNormalize();
+        btVector3 v = b->getLinearVelocity();
+        const btScalar into = v.dot(n);
+        if (into < 0) b->setLinearVelocity(v - n * into);
+        world->updateSingleAabb(b);
+    }
+}
+
 }  // namespace physics_detail
 
 // --- PhysicsWorld ------------------------------------------------------------------------------------
@@ -811,7 +860,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
     w.TryBuildJoints();
     w.SyncFromTransforms();
     w.StepWheels(dt);
+    w.RememberFastBodies();
     w.world->stepSimulation(dt, 0, dt);
+    w.ClampFastBodies();
     w.WriteBack();
     w.CollectPairs();
     w.Dispatch();
