@@ -12,23 +12,21 @@ using namespace physics_detail;
 namespace {
 constexpr int kSlideIterations = 4;
 
-bool Blocks(const ObjRec* rec, const btCollisionObject* self, LayerMask accept, LayerMask ownBit) {
-    if (!rec || rec->trigger || !rec->solid) return false;
-    (void)self;
-    return (accept & rec->layerBits) && (rec->acceptMask & ownBit);
+bool Blocks(const ObjRec* rec, const ObjRec& self) {
+    if (!rec || rec->trigger || !rec->solid || rec == &self) return false;
+    return LayersAllowed(self, *rec);
 }
 
 struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* self;
-    LayerMask accept, ownBit;
+    const ObjRec& rec;
     btVector3 dir;
     btVector3 normal{0, 0, 0};
-    MoverSweep(const btCollisionObject* s, LayerMask a, LayerMask o, const btVector3& d)
-        : self(s), accept(a), ownBit(o), dir(d) {}
+    MoverSweep(const btCollisionObject* s, const ObjRec& r, const btVector3& d) : self(s), rec(r), dir(d) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (obj == self) return false;
-        return Blocks(WorldImpl::RecOf(obj), self, accept, ownBit);
+        return Blocks(WorldImpl::RecOf(obj), rec);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -44,14 +42,14 @@ struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
 
 struct Penetration final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
-    LayerMask accept, ownBit;
+    const ObjRec& rec;
     btVector3 push{0, 0, 0};
     btScalar deepest = 0;
-    Penetration(const btCollisionObject* s, LayerMask a, LayerMask o) : self(s), accept(a), ownBit(o) {}
+    Penetration(const btCollisionObject* s, const ObjRec& r) : self(s), rec(r) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (obj == self) return false;
-        return Blocks(WorldImpl::RecOf(obj), self, accept, ownBit);
+        return Blocks(WorldImpl::RecOf(obj), rec);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -78,8 +76,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     if (glm::length(displacement) < minMoveDistance) return flags_;
     auto* shape = static_cast<btConvexShape*>(s.shape.get());
     btCollisionObject* self = s.object.get();
-    const LayerMask accept = AcceptMaskOf(this);
-    const LayerMask ownBit = LayerBit(gameObject()->layer());
+    const ObjRec& rec = s.rec;
     Transform* t = transform();
     const Vec3 centerOff = center() * s.builtScale;
     const Vec3 startFoot = t->position();
@@ -94,7 +91,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     // Push out of anything we start inside (moved platforms, teleports).
     for (int i = 0; i < 4; ++i) {
         place(pos);
-        Penetration pen(self, accept, ownBit);
+        Penetration pen(self, rec);
         w->world->contactTest(self, pen);
         if (pen.deepest > -1e-4f) break;
         pos += pen.push * 1.001f;
@@ -103,7 +100,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     auto sweep = [&](const btVector3& delta, btVector3& normal) -> float {
         const btScalar len = delta.length();
         if (len < 1e-6f) return 1.0f;
-        MoverSweep cb(self, accept, ownBit, delta / len);
+        MoverSweep cb(self, rec, delta / len);
         w->world->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), pos),
                                   btTransform(btQuaternion::getIdentity(), pos + delta), cb);
         if (!cb.hasHit()) return 1.0f;

@@ -24,7 +24,9 @@ struct ObjRec {
     Collider* collider = nullptr;  // the single collider of a standalone object
     Rigidbody* body = nullptr;     // the body it belongs to (compound or attached trigger)
     LayerMask layerBits = 0;       // layers of its colliders
-    LayerMask acceptMask = 0;      // layers its colliders accept
+    LayerMask matrixMask = 0;      // layers the matrix lets its layers touch
+    LayerMask includeMask = 0;     // per-collider overrides
+    LayerMask excludeMask = 0;
     bool trigger = false;
     bool solid = false;  // has at least one solid collider
     bool mobile() const { return kind != ObjKind::StaticCollider; }
@@ -178,10 +180,9 @@ struct WorldImpl {
 };
 
 WorldImpl* CurrentWorld();
-LayerMask AcceptMaskOf(const Collider* c);
 LayerMask CollisionRow(int layer);
 bool PairAllowed(const ObjRec& a, const ObjRec& b);
-bool ColliderAccepts(const Collider* c, int otherLayer);
+bool LayersAllowed(const ObjRec& a, const ObjRec& b);
 float QueryDistance(float d);
 bool UseTriggers(QueryTriggerInteraction q);
 bool RecMatchesQuery(const ObjRec* rec, LayerMask mask, bool triggers);

@@ -60,15 +60,17 @@ namespace {
 // Ground for wheels: solid, not the own body, on layers the wheel's layer collides with.
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
     const Rigidbody* own;
-    LayerMask accept;
-    LayerMask ownBit;
-    WheelRay(const btVector3& a, const btVector3& b, const Rigidbody* o, LayerMask acc, LayerMask bit)
-        : ClosestRayResultCallback(a, b), own(o), accept(acc), ownBit(bit) {}
+    ObjRec self;
+    WheelRay(const btVector3& a, const btVector3& b, const Rigidbody* o, int layer)
+        : ClosestRayResultCallback(a, b), own(o) {
+        self.layerBits = LayerBit(layer);
+        self.matrixMask = CollisionRow(layer);
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjRec* rec = WorldImpl::RecOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!rec || rec->trigger || !rec->solid) return false;
         if (rec->body == own) return false;
-        return (accept & rec->layerBits) && (rec->acceptMask & ownBit);
+        return LayersAllowed(self, *rec);
     }
 };
 
@@ -129,7 +131,7 @@ void WorldImpl::StepWheel(WheelCollider* w, float dt) {
     const Vec3 up = nq * Vec3(0, 1, 0);
     const btVector3 from = ToBt(node);
     const btVector3 to = ToBt(node - up * (travel + r));
-    WheelRay ray(from, to, rb, CollisionRow(w->gameObject()->layer()), LayerBit(w->gameObject()->layer()));
+    WheelRay ray(from, to, rb, w->gameObject()->layer());
     world->rayTest(from, to, ray);
     if (!ray.hasHit()) {
         airborne();

@@ -66,18 +66,17 @@ bool ObjRec::dynamic() const { return kind == ObjKind::Body && body && !body->st
 WorldImpl* CurrentWorld() { return g_world ? &g_world->impl() : nullptr; }
 
 bool PairAllowed(const ObjRec& a, const ObjRec& b) {
-    if (!(a.acceptMask & b.layerBits) || !(b.acceptMask & a.layerBits)) return false;
+    if (!LayersAllowed(a, b)) return false;
     if (a.body && a.body == b.body) return false;
     if ((!a.solid && !a.trigger) || (!b.solid && !b.trigger)) return false;
     if (a.trigger || b.trigger) return a.mobile() || b.mobile();
     return a.dynamic() || b.dynamic();
 }
 
-bool ColliderAccepts(const Collider* c, int otherLayer) { return (AcceptMaskOf(c) & LayerBit(otherLayer)) != 0; }
-
-LayerMask AcceptMaskOf(const Collider* c) {
-    const int layer = c->gameObject() ? c->gameObject()->layer() : 0;
-    return (CollisionRow(layer) | c->includeLayers()) & ~c->excludeLayers();
+// The matrix decides unless either collider includes or excludes the other's layer; exclude wins.
+bool LayersAllowed(const ObjRec& a, const ObjRec& b) {
+    if ((a.excludeMask & b.layerBits) || (b.excludeMask & a.layerBits)) return false;
+    return (a.matrixMask & b.layerBits) || (a.includeMask & b.layerBits) || (b.includeMask & a.layerBits);
 }
 
 // --- construction --------------------------------------------------------------------
@@ -117,11 +116,12 @@ void WorldImpl::RefreshRec(ObjRec& rec, btCollisionObject* obj) {
     (void)obj;
     if (rec.kind == ObjKind::Body) {
         BodyState& bs = rec.body->state();
-        rec.layerBits = 0;
-        rec.acceptMask = 0;
+        rec.layerBits = rec.matrixMask = rec.includeMask = rec.excludeMask = 0;
         for (Collider* c : bs.children) {
             rec.layerBits |= LayerBit(c->gameObject()->layer());
-            rec.acceptMask |= AcceptMaskOf(c);
+            rec.matrixMask |= CollisionRow(c->gameObject()->layer());
+            rec.includeMask |= c->includeLayers();
+            rec.excludeMask |= c->excludeLayers();
             c->state().syncedLayer = c->gameObject()->layer();
         }
         rec.solid = !bs.children.empty();
@@ -130,7 +130,9 @@ void WorldImpl::RefreshRec(ObjRec& rec, btCollisionObject* obj) {
     }
     Collider* c = rec.collider;
     rec.layerBits = LayerBit(c->gameObject()->layer());
-    rec.acceptMask = AcceptMaskOf(c);
+    rec.matrixMask = CollisionRow(c->gameObject()->layer());
+    rec.includeMask = c->includeLayers();
+    rec.excludeMask = c->excludeLayers();
     rec.trigger = c->isTrigger();
     rec.solid = !rec.trigger;
     c->state().syncedLayer = c->gameObject()->layer();
