@@ -28,7 +28,9 @@ void FPSDisplay::Measure(float dt) {
     frameCount += 1;
     averageFPS = totalTime > 0 ? static_cast<float>(frameCount) / totalTime : 0.0f;
     const float fps = 1.0f / deltaTime;  // infinite while the smoothed time is still 0: rates "High"
-    if (infoText) FormatInfo(fps, deltaTime, infoText->text);
+    if (!infoText) return;
+    FormatInfo(fps, deltaTime, textBuffer_);
+    infoText->SetText(textBuffer_);
 }
 
 engine::Routine FPSDisplay::MeasureLoop() {

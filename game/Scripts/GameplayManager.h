@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Scripts/Bridge/UiBridge.h"
+#include "engine/ui/ui.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::Transform> spawnPosTrans;
     bool isInitialize = false;
     bool isPaused = false;
-    engine::Ref<game::BarImage> DotImage;
+    engine::Ref<engine::Image> DotImage;
 
     engine::Transform* SpawnPosTrans() const { return spawnPosTrans.get(); }
     bool IsInitialize() const { return isInitialize; }

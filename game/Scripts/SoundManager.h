@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "Scripts/Bridge/UiBridge.h"
+#include "engine/ui/ui.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"

@@ -21,9 +21,9 @@ struct PanelTest : GameFixture {
         auto* p = GameObject::Create("Panel", root->transform());
         panel = root->AddComponent<SceneLoadManager>();
         panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<game::BarImage>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<game::Label>();
-        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<game::Label>();
+        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
+        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             reports.push_back(step + " | " + percent);
         });
@@ -133,7 +133,7 @@ TEST_F(PanelTest, SceneLoadPausesAudioKillsTweensAndHoldsAt75) {
     EXPECT_FLOAT_EQ(fills.front(), 0.5f);
     for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
     EXPECT_FLOAT_EQ(panel->fill(), 0.75f);
-    EXPECT_EQ(panel->progressText->text, "Loading... 75%");
+    EXPECT_EQ(panel->progressText->text(), "Loading... 75%");
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "MainMenu");
     EXPECT_TRUE(panel->panelShown());
     EXPECT_TRUE(engine::AudioListener::pause()) << "only the staged run resumes audio";

@@ -29,9 +29,9 @@ struct StartUp : GameFixture {
         auto* p = GameObject::Create("Panel", root->transform());
         panel = root->AddComponent<SceneLoadManager>();
         panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<game::BarImage>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<game::Label>();
-        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<game::Label>();
+        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
+        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
         panel->fillImage->SetFillAmount(0.75f);
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);

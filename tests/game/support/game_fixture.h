@@ -2,7 +2,7 @@
 // A fresh headless game world per test: manual clock, in-memory store, fixed date, seeded random.
 #include <gtest/gtest.h>
 
-#include "Scripts/Bridge/UiBridge.h"
+#include "engine/ui/ui.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "engine/audio/audio_source.h"

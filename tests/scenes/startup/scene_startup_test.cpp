@@ -42,12 +42,12 @@ struct FromConsent : GameFixture {
                 hooked = true;
             }
             const std::string scene = engine::SceneManager::GetActiveScene()->name();
-            if (scene == "Splash" && panel->progressText && !panel->progressText->text.empty() &&
-                (splashTexts.empty() || splashTexts.back() != panel->progressText->text))
-                splashTexts.push_back(panel->progressText->text);
+            if (scene == "Splash" && panel->progressText && !panel->progressText->text().empty() &&
+                (splashTexts.empty() || splashTexts.back() != panel->progressText->text()))
+                splashTexts.push_back(panel->progressText->text());
             const bool paused = engine::AudioListener::pause();
             if (paused && !wasPaused && loadStartedAt < 0) loadStartedAt = engine::Time::time();
-            if (paused && panel->fill() == 0.75f && panel->progressText->text == "Loading... 75%") sawPausedAt75 = true;
+            if (paused && panel->fill() == 0.75f && panel->progressText->text() == "Loading... 75%") sawPausedAt75 = true;
             if (!paused && wasPaused) resumedAt = engine::Time::time();
             wasPaused = paused;
             if (hiddenAt < 0 && reports.size() == 9 && !panel->panelShown()) hiddenAt = engine::Time::time();
