@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "city/city_builder.h"
 #include "engine/core/math.h"
 
 namespace content {
 
-DeliveryAreaSet PlaceDeliveryAreas() {
+DeliveryAreaSet PlacePlaceholderAreas() {
     DeliveryAreaSet set;
     engine::GameObject* root = engine::GameObject::Create("DeliveryAreas");
     set.deliveryAreas = root->transform();
@@ -32,6 +33,18 @@ DeliveryAreaSet PlaceDeliveryAreas() {
     drop->transform()->SetPosition(engine::Vec3(-45.0f, 0.0f, 75.0f));
     set.tutorialPickUp = pick->transform();
     set.tutorialDrop = drop->transform();
+    return set;
+}
+
+DeliveryAreaSet FindCityAreas(engine::GameObject* cityRoot) {
+    DeliveryAreaSet set;
+    if (!cityRoot) return set;
+    engine::Transform* root = cityRoot->transform();
+    set.deliveryAreas = root->Find(city::kDeliveryAreasName);
+    if (engine::Transform* tutorial = root->Find(city::kTutorialAreasName); tutorial && tutorial->childCount() >= 2) {
+        set.tutorialPickUp = tutorial->GetChild(0);
+        set.tutorialDrop = tutorial->GetChild(1);
+    }
     return set;
 }
 

@@ -12,6 +12,8 @@
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
 #include "engine/audio/audio_source.h"
+#include "city/city_builder.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/visual.h"
@@ -144,8 +146,15 @@ void BuildSplashScene() { engine::GameObject::Create("SplashSceneHandler")->AddC
 void BuildGameplayScene() {
     GameData& data = Data();
 
+    engine::GameObject* cityRoot = city::BuildCity();
+    DeliveryAreaSet areas = FindCityAreas(cityRoot);
+    if (!areas.deliveryAreas || !areas.tutorialPickUp) {
+        engine::Log::Error("Scenes => BuildGameplayScene() the city has no delivery areas; using the placeholder ones");
+        areas = PlacePlaceholderAreas();
+    }
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
-    spawn->transform()->SetPosition(engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
+    spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
     // Stands in for the walking player until it exists, so the order loop can measure from it.
     engine::GameObject* player = engine::GameObject::Create("Player", spawn->transform());
     player->SetTag("Player");
@@ -168,7 +177,6 @@ void BuildGameplayScene() {
         *fields[i] = src;
     }
 
-    DeliveryAreaSet areas = PlaceDeliveryAreas();
     auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
     orders->pickUpInteractablePoint = &PickUpPointTemplate();
     orders->dropInteractablePoint = &DropPointTemplate();

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "game_fixture.h"
+#include "gameplay/DeliveryAreas.h"
 #include "gameplay/Scenes.h"
 
 using engine::GameObject;
@@ -168,4 +169,49 @@ TEST_F(LogInDay, CountsEachNewLocalDayOnce) {
         EXPECT_EQ(gm->LastLogInDate(), c.expectedDate) << c.what;
         EXPECT_EQ(log.Contains("LastLogInDate is not a date"), c.error) << c.what;
     }
+}
+
+namespace {
+struct Areas : GameFixture {};
+
+// Areas of a set: the root and its active descendants, as the order loop takes them.
+std::vector<engine::Vec3> AreaPositions(engine::Transform* root) {
+    std::vector<engine::Vec3> out{root->position()};
+    for (engine::Transform* c : root->children()) out.push_back(c->position());
+    return out;
+}
+}  // namespace
+
+TEST_F(Areas, PlaceholderAreasAreSpreadTenToThreeHundredMetresApart) {
+    content::DeliveryAreaSet set = content::PlacePlaceholderAreas();
+    ASSERT_NE(set.deliveryAreas, nullptr);
+    ASSERT_NE(set.tutorialPickUp, nullptr);
+    ASSERT_NE(set.tutorialDrop, nullptr);
+    const auto pos = AreaPositions(set.deliveryAreas);
+    ASSERT_GE(pos.size(), 10u);
+    for (size_t i = 1; i < pos.size(); ++i)
+        for (size_t j = i + 1; j < pos.size(); ++j) {
+            const float d = engine::math::Distance(pos[i], pos[j]);
+            EXPECT_GE(d, 10.0f) << i << "," << j;
+            EXPECT_LE(d, 300.0f) << i << "," << j;
+        }
+}
+
+TEST_F(Areas, GameplaySceneHasAChoiceFromTheSpawnPoint) {
+    SaveSystem::SetCurrentTutorialStep(13);
+    content::BuildGameplayScene();
+    Frames(1);
+    OrderManagementSystem* orders = OrderManagementSystem::Instance();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(orders->deliveryPointParentTrans.get(), nullptr);
+    ASSERT_NE(orders->tutorialPickUpTargetPointTrans.get(), nullptr);
+    ASSERT_NE(orders->tutorialDropTargetPointTrans.get(), nullptr);
+    const engine::Vec3 spawn = GameplayManager::Instance()->SpawnPosTrans()->position();
+    int inRing = 0;
+    for (const engine::Vec3& p : AreaPositions(orders->deliveryPointParentTrans.get())) {
+        const float d = engine::math::Distance(p, spawn);
+        inRing += (d >= 10.0f && d <= 100.0f) ? 1 : 0;
+    }
+    EXPECT_GE(inRing, 2) << "a first pick-up and a different drop-off can be found near the start";
+    EXPECT_FALSE(log.Contains("using the placeholder ones")) << "the city provides the areas";
 }
