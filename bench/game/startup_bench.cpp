@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Scripts/GameplayManager.h"
+#include "city/city_layout.h"
+#include "city/city_mesh.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/SoundManager.h"
 #include "engine/core/clock.h"
@@ -22,7 +24,8 @@ bool Initialised() { return GameplayManager::Instance() && GameplayManager::Inst
 
 void BM_StartUpRealWork(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    // Data files and synthesised clips are loaded once per process; measure them in the first start.
+    // Data files, synthesised clips and the city's layout and meshes are made once per process:
+    // the cold variant makes them again in each start, as a fresh launch would.
     const bool cold = state.range(0) != 0;
     double gameSeconds = 0;
     int frames = 0;
@@ -36,6 +39,8 @@ void BM_StartUpRealWork(benchmark::State& state) {
                 // Rebuild what a fresh process would build.
                 benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
                 for (const char* n : SoundManager::SourceNames()) benchmark::DoNotOptimize(content::SynthesiseClip(n));
+                const city::CityLayout layout = city::GenerateCity();
+                benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
             }
             content::RegisterScenes();
             engine::SceneManager::LoadScene(0);

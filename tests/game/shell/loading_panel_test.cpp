@@ -155,3 +155,26 @@ TEST_F(PanelTest, SecondPanelDestroysItself) {
     EXPECT_EQ(SceneLoadManager::Instance(), panel);
     EXPECT_EQ(GameObject::Find("SecondPanel"), nullptr);
 }
+
+TEST_F(PanelTest, LoadByEnumWaitsWholeSeconds) {
+    Frames(1);
+    engine::RunTask(panel->LoadSceneWithEnum(SceneType::GamePlay, 1.7f));
+    Seconds(0.95f);
+    EXPECT_FALSE(engine::AudioListener::pause()) << "still waiting";
+    Seconds(0.2f);
+    EXPECT_TRUE(engine::AudioListener::pause()) << "the load began after 1 s, the fraction dropped";
+    Seconds(1.0f);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "GamePlay");
+}
+
+TEST_F(PanelTest, TimedFillWithoutABarStillCompletes) {
+    Frames(1);
+    panel->fillImage.reset();
+    bool completed = false;
+    engine::RunTask(panel->SetFakeLoadingPanel(0, 0.5f, 1.0f, [&] { completed = true; }));
+    Seconds(0.9f);
+    EXPECT_FALSE(completed);
+    Seconds(0.2f);
+    EXPECT_TRUE(completed) << "the splash must still move on";
+    EXPECT_TRUE(log.Contains("SceneLoadManager => SetFakeLoadingPanel() fillImage is missing"));
+}
