@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "Scripts/GameplayManager.h"
-#include "city/city_layout.h"
-#include "city/city_mesh.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/SoundManager.h"
+#include "city/city_layout.h"
+#include "city/city_mesh.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -20,7 +20,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-bool Initialised() { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }
+bool Initialised() {
+    return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize();
+}
 
 void BM_StartUpRealWork(benchmark::State& state) {
     engine::Log::SetConsole(false);
@@ -38,7 +40,8 @@ void BM_StartUpRealWork(benchmark::State& state) {
             if (cold) {
                 // Rebuild what a fresh process would build.
                 benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
-                for (const char* n : SoundManager::SourceNames()) benchmark::DoNotOptimize(content::SynthesiseClip(n));
+                for (const char* n : SoundManager::SourceNames())
+                    benchmark::DoNotOptimize(content::SynthesiseClip(n));
                 const city::CityLayout layout = city::GenerateCity();
                 benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
             }

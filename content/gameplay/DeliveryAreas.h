@@ -6,7 +6,7 @@
 namespace content {
 
 struct DeliveryAreaSet {
-    engine::Transform* deliveryAreas = nullptr;   // root; the root and its active descendants are areas
+    engine::Transform* deliveryAreas = nullptr;  // root; the root and its active descendants are areas
     engine::Transform* tutorialPickUp = nullptr;
     engine::Transform* tutorialDrop = nullptr;
 };

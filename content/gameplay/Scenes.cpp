@@ -1,6 +1,5 @@
 #include "gameplay/Scenes.h"
 
-#include "engine/ui/ui.h"
 #include "Scripts/FPSDisplay.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
@@ -11,12 +10,13 @@
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
-#include "engine/audio/audio_source.h"
 #include "city/city_builder.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/visual.h"
+#include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Sounds.h"
@@ -113,7 +113,8 @@ void BuildConsentScene() {
     auto* percent = UiChild("ProgressText", panel, {0.5f, 0.26f}, {600, 48})->AddComponent<engine::Text>();
     percent->alignment = engine::TextAnchor::MiddleCenter;
     percent->SetFontSize(32);
-    auto* step = UiChild("LoadingGameAssetsText", panel, {0.5f, 0.14f}, {900, 40})->AddComponent<engine::Text>();
+    auto* step =
+        UiChild("LoadingGameAssetsText", panel, {0.5f, 0.14f}, {900, 40})->AddComponent<engine::Text>();
     step->alignment = engine::TextAnchor::MiddleCenter;
     step->SetFontSize(26);
     auto* title = UiChild("Title", panel, {0.5f, 0.62f}, {1200, 160})->AddComponent<engine::Text>();
@@ -141,7 +142,9 @@ void BuildConsentScene() {
     engine::GameObject::Create("Consent")->AddComponent<ConsentPlaceholder>();
 }
 
-void BuildSplashScene() { engine::GameObject::Create("SplashSceneHandler")->AddComponent<SplashSceneHandler>(); }
+void BuildSplashScene() {
+    engine::GameObject::Create("SplashSceneHandler")->AddComponent<SplashSceneHandler>();
+}
 
 void BuildGameplayScene() {
     GameData& data = Data();
@@ -149,7 +152,8 @@ void BuildGameplayScene() {
     engine::GameObject* cityRoot = city::BuildCity();
     DeliveryAreaSet areas = FindCityAreas(cityRoot);
     if (!areas.deliveryAreas || !areas.tutorialPickUp) {
-        engine::Log::Error("Scenes => BuildGameplayScene() the city has no delivery areas; using the placeholder ones");
+        engine::Log::Error(
+            "Scenes => BuildGameplayScene() the city has no delivery areas; using the placeholder ones");
         areas = PlacePlaceholderAreas();
     }
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
@@ -191,7 +195,9 @@ void BuildGameplayScene() {
 
 void RegisterScenes() {
     Data();
-    if (engine::SceneManager::sceneCountInBuildSettings() > 0 && engine::SceneManager::IndexOf("Consent") == 0) return;
+    if (engine::SceneManager::sceneCountInBuildSettings() > 0 &&
+        engine::SceneManager::IndexOf("Consent") == 0)
+        return;
     engine::SceneManager::Register("Consent", BuildConsentScene);
     engine::SceneManager::Register("Splash", BuildSplashScene);
     // The splash loads "MainMenu", so that scene is the gameplay scene; "GamePlay" is the same scene.

@@ -12,8 +12,9 @@ const char* FPSDisplay::Rating(float fps) {
 
 void FPSDisplay::FormatInfo(float fps, float deltaTimeSeconds, std::string& out) {
     char buf[160];
-    const int n = std::snprintf(buf, sizeof buf, "<b>FPS:</b> %.1f\n<b>Frame Time:</b> %.1f ms\n<b>Performance:</b> %s",
-                                static_cast<double>(fps), static_cast<double>(deltaTimeSeconds * 1000.0f), Rating(fps));
+    const int n =
+        std::snprintf(buf, sizeof buf, "<b>FPS:</b> %.1f\n<b>Frame Time:</b> %.1f ms\n<b>Performance:</b> %s",
+                      static_cast<double>(fps), static_cast<double>(deltaTimeSeconds * 1000.0f), Rating(fps));
     out.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -36,7 +37,8 @@ void FPSDisplay::Measure(float dt) {
 engine::Routine FPSDisplay::MeasureLoop() {
     for (;;) {
         Measure(engine::Time::unscaledDeltaTime());
-        // The designed 0.001 s wait counts game time and would freeze at time scale 0; a frame is what it means.
+        // The designed 0.001 s wait counts game time and would freeze at time scale 0; a frame is what it
+        // means.
         co_await engine::NextFrame{};
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/ui/ui.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 // Optional overlay with the smoothed frame rate; survives scene loads.
 class FPSDisplay : public engine::Component {

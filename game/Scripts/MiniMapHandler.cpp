@@ -4,4 +4,6 @@ void MiniMapHandler::ShowRoute(engine::Transform* destination) {
     routeTarget = destination;
     routeShown = true;
 }
-void MiniMapHandler::HideRoute() { routeShown = false; }
+void MiniMapHandler::HideRoute() {
+    routeShown = false;
+}

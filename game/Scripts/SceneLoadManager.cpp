@@ -29,7 +29,9 @@ void SceneLoadManager::ShowPanel(bool show) {
     if (panelObj) panelObj->SetActive(show);
 }
 
-bool SceneLoadManager::panelShown() const { return panelObj && panelObj->activeSelf(); }
+bool SceneLoadManager::panelShown() const {
+    return panelObj && panelObj->activeSelf();
+}
 
 std::string SceneLoadManager::PercentD2(float fillValue) {
     char buf[48];
@@ -51,10 +53,9 @@ engine::Task SceneLoadManager::SetFakeLoadingPanel(float startValue, float endVa
         fillImage->SetFillAmount(startValue);
         Ref<engine::Image> bar = fillImage;
         Ref<engine::Text> text = progressText;
-        auto tween = engine::Tweens::Float(bar.get(), startValue, endValue, duration,
-                                           [bar](float v) {
-                                               if (bar) bar->SetFillAmount(v);
-                                           });
+        auto tween = engine::Tweens::Float(bar.get(), startValue, endValue, duration, [bar](float v) {
+            if (bar) bar->SetFillAmount(v);
+        });
         tween.OnUpdate([bar, text] {
             if (bar && text) text->SetText(PercentPlain(bar->fillAmount()));
         });
@@ -98,7 +99,8 @@ engine::Task SceneLoadManager::LoadSceneWithIndexCoroutine(int index, LoadSceneM
         co_return;
     }
     if (loadSceneMode != LoadSceneMode::Single)
-        MyCustomLogs::LogWarning("SceneLoadManager => LoadSceneWithIndexCoroutine() only single loads; loading single");
+        MyCustomLogs::LogWarning(
+            "SceneLoadManager => LoadSceneWithIndexCoroutine() only single loads; loading single");
     engine::AudioListener::SetPause(true);
     const float start = fillImage ? fillImage->fillAmount() : 0.0f;
     const float target = 0.75f;
@@ -142,7 +144,8 @@ engine::Task SceneLoadManager::CurrentAssetsLoaded(std::string str) {
     if (loadingGameAssetsText) loadingGameAssetsText->SetText("Loading: " + str);
     // A run with no steps counts as complete; extra reports stay at a full bar.
     float end = totalAssetsToLoad > 0
-                    ? startFillValue + remainingFillValue * (static_cast<float>(k) / static_cast<float>(totalAssetsToLoad))
+                    ? startFillValue +
+                          remainingFillValue * (static_cast<float>(k) / static_cast<float>(totalAssetsToLoad))
                     : 1.0f;
     end = end < 0 ? 0 : (end > 1 ? 1 : end);
     const std::string percent = PercentD2(end);

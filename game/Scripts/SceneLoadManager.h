@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ui/ui.h"
 #include "Scripts/SceneType.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 

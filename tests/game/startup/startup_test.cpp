@@ -32,7 +32,8 @@ struct StartUp : GameFixture {
         panel->panelObj = p;
         panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
         panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
-        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText =
+            GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
         panel->fillImage->SetFillAmount(0.75f);
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);
@@ -47,15 +48,17 @@ struct StartUp : GameFixture {
         });
     }
     void RunUntilInitialised() {
-        rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 10,
-                        kDt);
+        rt.AdvanceUntil(
+            [] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 10,
+            kDt);
         ASSERT_TRUE(GameplayManager::Instance()->IsInitialize());
     }
 };
 
-const char* const kReports[] = {"InventoryManager",      "TrafficComponent",       "NPCManager",
-                                "EnterExitVehicleManager", "VehicleManager",       "GameplayUIManager",
-                                "OrderManagementSystem", "MyCharacterController", "Everything Is Loaded Successfully"};
+const char* const kReports[] = {
+    "InventoryManager",        "TrafficComponent",      "NPCManager",
+    "EnterExitVehicleManager", "VehicleManager",        "GameplayUIManager",
+    "OrderManagementSystem",   "MyCharacterController", "Everything Is Loaded Successfully"};
 const char* const kPercents[] = {"77", "80", "83", "86", "88", "91", "94", "97", "100"};
 
 }  // namespace
@@ -67,11 +70,13 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     RunUntilInitialised();
     ASSERT_GE(trace.size(), 9u);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%") << i;
+        EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
+            << i;
     // Each later manager's step is named in one error line and still reported.
     for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
                                 "GameplayUIManager", "MyCharacterController"})
-        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1) << missing;
+        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
+            << missing;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing")) << "the tutorial is complete";
     SoundManager* sound = SoundManager::Instance();

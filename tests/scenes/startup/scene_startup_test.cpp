@@ -47,7 +47,8 @@ struct FromConsent : GameFixture {
                 splashTexts.push_back(panel->progressText->text());
             const bool paused = engine::AudioListener::pause();
             if (paused && !wasPaused && loadStartedAt < 0) loadStartedAt = engine::Time::time();
-            if (paused && panel->fill() == 0.75f && panel->progressText->text() == "Loading... 75%") sawPausedAt75 = true;
+            if (paused && panel->fill() == 0.75f && panel->progressText->text() == "Loading... 75%")
+                sawPausedAt75 = true;
             if (!paused && wasPaused) resumedAt = engine::Time::time();
             wasPaused = paused;
             if (hiddenAt < 0 && reports.size() == 9 && !panel->panelShown()) hiddenAt = engine::Time::time();
@@ -76,9 +77,10 @@ TEST_F(FromConsent, SplashLoadStartUpAndTheLoadingPanel) {
     EXPECT_NEAR(loadStartedAt, 3.0, 0.1) << "the scene load starts when the splash fill ends";
     EXPECT_TRUE(sawPausedAt75) << "the load reaches 75 % with audio paused";
 
-    const char* steps[] = {"InventoryManager",      "TrafficComponent",       "NPCManager",
-                           "EnterExitVehicleManager", "VehicleManager",       "GameplayUIManager",
-                           "OrderManagementSystem", "MyCharacterController", "Everything Is Loaded Successfully"};
+    const char* steps[] = {
+        "InventoryManager",        "TrafficComponent",      "NPCManager",
+        "EnterExitVehicleManager", "VehicleManager",        "GameplayUIManager",
+        "OrderManagementSystem",   "MyCharacterController", "Everything Is Loaded Successfully"};
     const char* percents[] = {"77", "80", "83", "86", "88", "91", "94", "97", "100"};
     ASSERT_EQ(reports.size(), 9u);
     for (int i = 0; i < 9; ++i) {
