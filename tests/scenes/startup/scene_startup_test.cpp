@@ -1,4 +1,5 @@
 // The game from its first scene on a fresh store, on the virtual clock.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,4 +120,23 @@ TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {
     EXPECT_TRUE(GameplayManager::Instance()->IsInitialize());
     EXPECT_EQ(SaveSystem::TotalLogIn(), 1);
     EXPECT_NE(OrderManagementSystem::Instance(), nullptr) << "the new scene's managers took their slots";
+}
+
+TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
+    engine::Prefs::SetInt("CurrentTutorialStep", 13);
+    const std::string path = ::testing::TempDir() + "courier_scene_startup.log";
+    ASSERT_TRUE(engine::Log::OpenFile(path));
+    Run(40.0f);
+    engine::Log::OpenFile("");
+    std::ifstream in(path);
+    std::vector<std::pair<double, std::string>> waits;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("OrderSystemManager=> WaitForNewOrder()") != std::string::npos)
+            waits.emplace_back(std::stod(line), line);
+    // Set-up, then each offer that nobody answers times out 15 s later and waits again.
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.1);
+    EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
+    EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
+    EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
 }
