@@ -45,7 +45,14 @@ bool ParseNumber(std::string_view w, double& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
-std::string Quote(std::string_view w) { return "'" + std::string(w) + "'"; }
+std::string Quote(std::string_view w) {
+    std::string q;
+    q.reserve(w.size() + 2);
+    q += '\'';
+    q += w;
+    q += '\'';
+    return q;
+}
 
 }  // namespace
 

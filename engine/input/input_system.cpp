@@ -9,7 +9,11 @@
 namespace engine {
 
 namespace {
-InputSystem* gCurrent = nullptr;
+// Live systems, newest last; Current is the newest.
+std::vector<InputSystem*>& Live() {
+    static std::vector<InputSystem*> v;
+    return v;
+}
 
 float AxisToFloat(int v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
@@ -29,18 +33,16 @@ Vec2 Composite(bool up, bool down, bool left, bool right) {
 }
 }  // namespace
 
-InputSystem::InputSystem() : previous_(gCurrent) {
-    gCurrent = this;
+InputSystem::InputSystem() {
+    Live().push_back(this);
     queue_.reserve(kMaxQueuedEvents);
     working_.reserve(kMaxQueuedEvents);
     fingers_.reserve(16);
 }
 
-InputSystem::~InputSystem() {
-    if (gCurrent == this) gCurrent = previous_;
-}
+InputSystem::~InputSystem() { std::erase(Live(), this); }
 
-InputSystem* InputSystem::Current() { return gCurrent; }
+InputSystem* InputSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
 
 void InputSystem::Push(const Ev& e) {
     if (queue_.size() >= kMaxQueuedEvents) {

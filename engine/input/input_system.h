@@ -142,7 +142,6 @@ private:
     std::function<bool(Vec2)> overUI_;
     int extendedTouch_ = 0;
     InputScriptPlayer* script_ = nullptr;
-    InputSystem* previous_ = nullptr;
 };
 
 // An on-screen button writing a virtual control: held gives the bound button action started (and
