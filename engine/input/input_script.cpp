@@ -190,10 +190,12 @@ void InputScriptPlayer::Update(double gameTime, InputSystem& input) {
                 a->Trigger(c.phase, v);
                 break;
             }
-            case InputScriptCommand::Kind::Click:
-                if (!click) return Fail(c.line, "click needs a UI, and none is installed: " + c.target);
-                if (!click(c.target)) return Fail(c.line, "no UI object at path '" + c.target + "'");
+            case InputScriptCommand::Kind::Click: {
+                const auto& handler = click ? click : input.uiClickHandler();
+                if (!handler) return Fail(c.line, "click needs a UI, and none is installed: " + c.target);
+                if (!handler(c.target)) return Fail(c.line, "no UI object at path '" + c.target + "'");
                 break;
+            }
             case InputScriptCommand::Kind::Drag: input.InjectDrag(c.value); break;
             case InputScriptCommand::Kind::Quit: RequestQuit(); return;
         }

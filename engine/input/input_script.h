@@ -58,7 +58,8 @@ class InputScriptPlayer {
 public:
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
-    // Presses a UI object by its path of names; false when the path names nothing. Installed by the UI's owner.
+    // Presses a UI object by its path of names; false when the path names nothing. When not set, the
+    // input system's UI click handler is used.
     std::function<bool(std::string_view path)> click;
     // Called for quit (the runtime's Application::Quit by default) and after an error.
     std::function<void()> quit;

@@ -108,6 +108,11 @@ public:
     }
     bool extendedTouchEnabled() const { return extendedTouch_ > 0; }
 
+    // Presses a UI object by its path of names (false when the path names nothing): installed by the UI
+    // layer for scripted clicks, so input does not depend on it.
+    void SetUIClickHandler(std::function<bool(std::string_view)> handler) { uiClick_ = std::move(handler); }
+    const std::function<bool(std::string_view)>& uiClickHandler() const { return uiClick_; }
+
     // A scripted-input player run at the end of BeforeFrame on game time (not owned).
     void SetScriptPlayer(InputScriptPlayer* player) { script_ = player; }
     InputAction* FindAction(std::string_view name) const;
@@ -140,6 +145,7 @@ private:
     Vec2 pendingDrag_{0};
     bool dragPending_ = false;
     std::function<bool(Vec2)> overUI_;
+    std::function<bool(std::string_view)> uiClick_;
     int extendedTouch_ = 0;
     InputScriptPlayer* script_ = nullptr;
 };

@@ -157,6 +157,10 @@ TEST_F(InputFixture, DisablingCancelsAndSilencesAnAction) {
     input.FeedGamepadButton(static_cast<int>(GamepadButton::Y), true);
     Frame();
     EXPECT_EQ(r.calls.size(), 3u);
+    // Enabled again while the button is still held, it starts again.
+    set.Enable();
+    Frame();
+    EXPECT_EQ(r.Phases(), (std::vector{S, P, C, S, P}));
 }
 
 TEST_F(InputFixture, FocusLossReleasesHeldControls) {

@@ -210,6 +210,17 @@ TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {
     ASSERT_TRUE(player.failed());
     EXPECT_TRUE(quit);
     EXPECT_NE(player.error()->ToString().find("HUD/Controls/CheckNewOrder"), std::string::npos);
+
+    // The UI layer's handler on the input system serves a player without its own.
+    std::vector<std::string> paths;
+    input.SetUIClickHandler([&](std::string_view p) {
+        paths.emplace_back(p);
+        return true;
+    });
+    InputScriptPlayer second(ParseInputScript("0 click HUD/Controls/CheckNewOrder").script);
+    second.Update(0.0, input);
+    EXPECT_FALSE(second.failed());
+    EXPECT_EQ(paths, std::vector<std::string>{"HUD/Controls/CheckNewOrder"});
 }
 
 }  // namespace
