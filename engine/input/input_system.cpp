@@ -73,7 +73,7 @@ void InputSystem::FeedGamepadAxis(int axis, int value) {
 }
 void InputSystem::FeedGamepadRemoved() { Push({EvKind::PadRemoved, 0, 0, {}, {}}); }
 void InputSystem::FeedFinger(int id, PointerPhase phase, Vec2 position) {
-    if (id == kMouseFingerId || id == kScriptFingerId) return;  // reserved
+    if (id <= 0) return;  // the mouse and scripted fingers
     Push({EvKind::Finger, id, static_cast<int>(phase), position, {}});
 }
 void InputSystem::FeedControl(std::string_view name, Vec2 value) {
@@ -311,9 +311,7 @@ void OnScreenStick::PointerDown(Vec2 screenPos) {
 
 void OnScreenStick::Drag(Vec2 screenPos) {
     if (!down_) return;
-    Vec2 off = (screenPos - origin_) / std::max(1e-3f, movementRange);
-    // Screen y grows downwards; pushing the knob up is +y.
-    off.y = -off.y;
+    const Vec2 off = (screenPos - origin_) / std::max(1e-3f, movementRange);
     const float len = glm::length(off);
     Send(len > 1.0f ? off / len : off);
 }

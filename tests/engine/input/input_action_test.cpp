@@ -86,7 +86,7 @@ TEST_F(InputFixture, OnScreenStickPerformsOnEveryChangeIncludingReturnToZero) {
     Recorder r(movement);
     OnScreenStick stick("OnScreenStick", 100.0f);
     stick.PointerDown({500, 500});
-    stick.Drag({500, 450});  // half way up
+    stick.Drag({500, 550});  // half way up
     Frame();
     stick.Drag({600, 500});  // full right
     Frame();

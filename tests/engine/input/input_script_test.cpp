@@ -66,6 +66,8 @@ TEST(InputScriptParse, MalformedLinesStopWithTheirLineNumberAndReason) {
         {"1 action Movement performed 1 2 3", 1, "too many values"},
         {"# ok\n2 click   # only a comment", 2, "expected: TIME click PATH"},
         {"1 drag 40", 1, "expected: TIME drag DX DY"},
+        {"1 drag 40 0 0", 1, "drag time in seconds above 0"},
+        {"1 drag 40 0 1 2", 1, "expected: TIME drag DX DY"},
         {"1 drag 40 1e999", 1, "expected a number"},
         {"1 quit now", 1, "quit takes nothing"},
         {"1 click A\x01" "B", 1, "control character"},
@@ -171,6 +173,23 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
     EXPECT_TRUE(rt.quitRequested);
     EXPECT_TRUE(player.finished());
     EXPECT_FALSE(player.failed());
+}
+
+TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
+    auto player = Load("1.0 drag 60 -30 0.5\n");
+    std::vector<Vec2> drags;
+    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    input.SetScriptPlayer(&player);
+    rt.Advance(2.0f, 0.1f);
+    ASSERT_EQ(drags.size(), 5u);
+    Vec2 sum(0);
+    for (Vec2 d : drags) {
+        EXPECT_NEAR(d.x, 12.0f, 1e-3f);
+        sum += d;
+    }
+    EXPECT_NEAR(sum.x, 60.0f, 1e-3f);
+    EXPECT_NEAR(sum.y, -30.0f, 1e-3f);
+    EXPECT_TRUE(player.finished());
 }
 
 TEST_F(ScriptRun, UnknownPathOrActionStopsTheRunWithTheLine) {
