@@ -220,8 +220,11 @@ Vec2 InputSystem::ReadBinding(const InputBinding& b) const {
 }
 
 void InputSystem::EvaluateActions() {
-    for (InputActionSet* set : InputActionSet::All()) {
-        for (auto& a : set->actions()) {
+    // By index, re-read each time: handlers may add actions or sets while this runs.
+    const auto& sets = InputActionSet::All();
+    for (size_t si = 0; si < sets.size(); ++si) {
+        for (size_t ai = 0; si < sets.size() && ai < sets[si]->actions().size(); ++ai) {
+            InputAction* a = sets[si]->actions()[ai].get();
             if (!a->enabled()) continue;
             // The strongest binding wins.
             Vec2 best(0);

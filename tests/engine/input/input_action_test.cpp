@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,26 @@ TEST_F(InputFixture, DisablingCancelsAndSilencesAnAction) {
     set.Enable();
     Frame();
     EXPECT_EQ(r.Phases(), (std::vector{S, P, C, S, P}));
+}
+
+TEST_F(InputFixture, HandlersMayAddActionsAndSetsWhileInputRuns) {
+    std::vector<std::unique_ptr<InputActionSet>> made;
+    enter.started.Add([&](const CallbackContext&) {
+        for (int i = 0; i < 20; ++i) set.AddAction("Extra" + std::to_string(i)).AddBinding(InputBinding::Wasd());
+        made.push_back(std::make_unique<InputActionSet>("Vehicle"));
+        made.back()->AddAction("Horn", InputActionType::Button).AddBinding(InputBinding::KeyBinding(Key::H));
+        made.back()->Enable();
+    });
+    int horns = 0;
+    input.FeedKey(Key::F, true);
+    input.FeedKey(Key::H, true);
+    Frame();
+    ASSERT_EQ(made.size(), 1u);
+    made.back()->FindAction("Horn")->started.Add([&](const CallbackContext&) { ++horns; });
+    input.FeedKey(Key::H, false);
+    input.FeedKey(Key::H, true);
+    Frame();
+    EXPECT_EQ(horns, 1);
 }
 
 TEST_F(InputFixture, FocusLossReleasesHeldControls) {
