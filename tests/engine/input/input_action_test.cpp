@@ -166,14 +166,14 @@ TEST_F(InputFixture, DisablingCancelsAndSilencesAnAction) {
 
 TEST_F(InputFixture, HandlersMayAddActionsAndSetsWhileInputRuns) {
     std::vector<std::unique_ptr<InputActionSet>> made;
-    enter.started.Add([&](const CallbackContext&) {
+    movement.started.Add([&](const CallbackContext&) {
         for (int i = 0; i < 20; ++i) set.AddAction("Extra" + std::to_string(i)).AddBinding(InputBinding::Wasd());
         made.push_back(std::make_unique<InputActionSet>("Vehicle"));
         made.back()->AddAction("Horn", InputActionType::Button).AddBinding(InputBinding::KeyBinding(Key::H));
         made.back()->Enable();
     });
     int horns = 0;
-    input.FeedKey(Key::F, true);
+    input.FeedKey(Key::W, true);
     input.FeedKey(Key::H, true);
     Frame();
     ASSERT_EQ(made.size(), 1u);
