@@ -243,3 +243,33 @@ TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
+    Runtime rt;
+    InputSystem input;
+    rt.AddSystem(&input);
+    auto* go = GameObject::Create("Hub");
+    auto* holder = go->AddComponent<InputActionsComponent>();
+    auto& brake = holder->actions.AddAction("Brake", InputActionType::Button);
+    brake.AddBinding(InputBinding::KeyBinding(Key::Space));
+    EXPECT_TRUE(brake.enabled());
+    int started = 0, canceled = 0;
+    brake.started.Add([&](const CallbackContext&) { ++started; });
+    brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
+    input.FeedKey(Key::Space, true);
+    rt.Step(0.02f);
+    go->SetActive(false);  // cancels the held button
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_FALSE(brake.enabled());
+    input.FeedKey(Key::Space, false);
+    rt.Step(0.02f);
+    EXPECT_EQ(canceled, 1);
+    go->SetActive(true);
+    EXPECT_TRUE(brake.enabled());
+    rt.RemoveSystem(&input);
+}
+
+}  // namespace
