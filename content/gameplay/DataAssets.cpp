@@ -82,7 +82,8 @@ std::vector<OrderInfoSO*> GameData::OrderItemList() const {
 
 bool ParseOrderItems(std::string_view text, GameData& out) {
     json doc = ParseText(text, out, "order_items.json");
-    const json* arr = doc.is_discarded() || doc.is_null() ? nullptr : ArrayOf(doc, "orderItems", out, "order_items.json");
+    const json* arr =
+        doc.is_discarded() || doc.is_null() ? nullptr : ArrayOf(doc, "orderItems", out, "order_items.json");
     if (!arr) return false;
     for (const json& e : *arr) {
         if (!e.is_object()) {
@@ -96,7 +97,8 @@ bool ParseOrderItems(std::string_view text, GameData& out) {
         ReadInt(e, "itemPrice", item->itemPrice);
         ReadInt(e, "itemRating", item->itemRating);
         if (item->itemName.empty() || item->itemPrice < 0 || item->itemRating < 0 || item->itemRating > 5) {
-            Refuse(out, "order item \"" + item->name + "\" needs a name, a price of 0 or more and 0 to 5 stars");
+            Refuse(out,
+                   "order item \"" + item->name + "\" needs a name, a price of 0 or more and 0 to 5 stars");
             continue;
         }
         out.orderItems.push_back(std::move(item));
@@ -215,7 +217,9 @@ GameData LoadGameData(const std::string& dataDir) {
     return data;
 }
 
-std::string ContentDir() { return COURIER_CONTENT_DIR; }
+std::string ContentDir() {
+    return COURIER_CONTENT_DIR;
+}
 
 GameData& Data() {
     static GameData data = LoadGameData(ContentDir() + "/data");

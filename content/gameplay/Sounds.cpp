@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+
 #include "engine/audio/audio_source.h"
 
 namespace content {
@@ -54,7 +55,8 @@ Synth Music() {
         const float t0 = bar * 2.0f;
         m.Tone(t0, 1.9f, roots[bar] / 2, roots[bar] / 2, 0.25f);
         for (int k = 0; k < 8; ++k) {
-            const float mul = (k % 4 == 0) ? 2.0f : (k % 4 == 1 ? 2.0f * third[bar] : (k % 4 == 2 ? 3.0f : 4.0f));
+            const float mul =
+                (k % 4 == 0) ? 2.0f : (k % 4 == 1 ? 2.0f * third[bar] : (k % 4 == 2 ? 3.0f : 4.0f));
             m.Tone(t0 + k * 0.25f, 0.22f, roots[bar] * mul, roots[bar] * mul, 0.12f, true);
         }
     }
@@ -156,6 +158,8 @@ std::shared_ptr<engine::AudioMixer> GameMixer() {
     return mixer;
 }
 
-const char* MixerGroupFor(std::string_view sourceName) { return sourceName == "gameplayBGSFX" ? "Music" : "Sound"; }
+const char* MixerGroupFor(std::string_view sourceName) {
+    return sourceName == "gameplayBGSFX" ? "Music" : "Sound";
+}
 
 }  // namespace content

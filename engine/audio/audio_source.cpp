@@ -69,7 +69,8 @@ void AudioSource::OnDestroy() {
 AudioSource::~AudioSource() { Unregister(); }
 
 void AudioSource::Play() {
-    if (!clip || clip->empty()) {
+    // A disabled source or one on an inactive object cannot play.
+    if (!clip || clip->empty() || !isActiveAndEnabled()) {
         playing_ = false;
         return;
     }

@@ -30,7 +30,8 @@ public:
     float volume = 1.0f;  // clamped to 0..1 when mixed
     float pitch = 1.0f;   // playback speed, clamped to 0..3 when mixed
 
-    // From the start, also when already playing. Nothing plays without a clip or with an empty one.
+    // From the start, also when already playing. Nothing plays without a clip, with an empty one, or
+    // while the source is disabled or its object inactive.
     void Play();
     void Stop();
     void Pause();

@@ -39,6 +39,7 @@ void InputAction::Disable() {
     }
     phase_ = InputActionPhase::Waiting;
     enabled_ = false;
+    lastBoundValue = Vec2(0);  // re-enabled while a control is held, it starts again
 }
 
 void InputAction::ApplyValue(Vec2 v) {

@@ -117,3 +117,17 @@ private:
 };
 
 }  // namespace engine
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+// Holds an object's action set: the actions are enabled while the component is active and enabled.
+class InputActionsComponent : public Component {
+public:
+    InputActionSet actions;
+    void OnEnable() override { actions.Enable(); }
+    void OnDisable() override { actions.Disable(); }
+};
+
+}  // namespace engine

@@ -45,7 +45,14 @@ bool ParseNumber(std::string_view w, double& out) {
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 
-std::string Quote(std::string_view w) { return "'" + std::string(w) + "'"; }
+std::string Quote(std::string_view w) {
+    std::string q;
+    q.reserve(w.size() + 2);
+    q += '\'';
+    q += w;
+    q += '\'';
+    return q;
+}
 
 }  // namespace
 
@@ -117,11 +124,13 @@ InputScriptParse ParseInputScript(std::string_view text) {
             cmd.target = std::string(path);
         } else if (verb == "drag") {
             cmd.kind = InputScriptCommand::Kind::Drag;
-            if (w.size() != 4) return fail(lineNo, "expected: TIME drag DX DY");
+            if (w.size() != 4 && w.size() != 5) return fail(lineNo, "expected: TIME drag DX DY [SECONDS]");
             double d[2];
             for (size_t i = 2; i < 4; ++i)
                 if (!ParseNumber(w[i], d[i - 2])) return fail(lineNo, "expected a number, got " + Quote(w[i]));
             cmd.value = Vec2(static_cast<float>(d[0]), static_cast<float>(d[1]));
+            if (w.size() == 5 && (!ParseNumber(w[4], cmd.duration) || cmd.duration <= 0))
+                return fail(lineNo, "expected a drag time in seconds above 0, got " + Quote(w[4]));
         } else if (verb == "quit") {
             cmd.kind = InputScriptCommand::Kind::Quit;
             if (w.size() != 2) return fail(lineNo, "quit takes nothing after it");
@@ -166,7 +175,19 @@ void InputScriptPlayer::Fail(int line, std::string reason) {
     RequestQuit();
 }
 
+// A timed drag moves a share of what is left each frame, in proportion to the time that passed.
+void InputScriptPlayer::StepDrag(double gameTime, InputSystem& input) {
+    if (!dragging_ || gameTime <= dragFrom_) return;
+    const double share = gameTime >= dragEnd_ ? 1.0 : (gameTime - dragFrom_) / (dragEnd_ - dragFrom_);
+    const Vec2 d = dragLeft_ * static_cast<float>(share);
+    input.InjectDrag(d);
+    dragLeft_ -= d;
+    dragFrom_ = gameTime;
+    if (share >= 1.0) dragging_ = false;
+}
+
 void InputScriptPlayer::Update(double gameTime, InputSystem& input) {
+    StepDrag(gameTime, input);
     while (!error_ && next_ < script_.commands.size() && script_.commands[next_].time <= gameTime) {
         const InputScriptCommand& c = script_.commands[next_++];
         switch (c.kind) {
@@ -183,11 +204,26 @@ void InputScriptPlayer::Update(double gameTime, InputSystem& input) {
                 a->Trigger(c.phase, v);
                 break;
             }
-            case InputScriptCommand::Kind::Click:
-                if (!click) return Fail(c.line, "click needs a UI, and none is installed: " + c.target);
-                if (!click(c.target)) return Fail(c.line, "no UI object at path '" + c.target + "'");
+            case InputScriptCommand::Kind::Click: {
+                const auto& handler = click ? click : input.uiClickHandler();
+                if (!handler) return Fail(c.line, "click needs a UI, and none is installed: " + c.target);
+                if (!handler(c.target)) return Fail(c.line, "no UI object at path '" + c.target + "'");
                 break;
-            case InputScriptCommand::Kind::Drag: input.InjectDrag(c.value); break;
+            }
+            case InputScriptCommand::Kind::Drag:
+                if (dragging_) {  // a new drag finishes the one still going
+                    input.InjectDrag(dragLeft_);
+                    dragging_ = false;
+                }
+                if (c.duration <= 0) {
+                    input.InjectDrag(c.value);
+                } else {
+                    dragging_ = true;
+                    dragLeft_ = c.value;
+                    dragFrom_ = gameTime;
+                    dragEnd_ = gameTime + c.duration;
+                }
+                break;
             case InputScriptCommand::Kind::Quit: RequestQuit(); return;
         }
     }

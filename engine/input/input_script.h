@@ -5,6 +5,7 @@
 //   13.0 action EnterVehicle started
 //   20.0 click HUD/Controls/CheckNewOrder
 //   21.0 drag 40 0
+//   22.0 drag 0 -100 0.5
 //   60 quit
 //
 // '#' starts a comment; blank lines are skipped. Times are game seconds and never go backwards.
@@ -30,6 +31,7 @@ struct InputScriptCommand {
     InputActionPhase phase = InputActionPhase::Performed;
     Vec2 value{0};
     bool hasValue = false;
+    double duration = 0;  // drag: spread over this many seconds (0: one frame)
 };
 
 struct InputScriptError {
@@ -58,23 +60,28 @@ class InputScriptPlayer {
 public:
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
 
-    // Presses a UI object by its path of names; false when the path names nothing. Installed by the UI's owner.
+    // Presses a UI object by its path of names; false when the path names nothing. When not set, the
+    // input system's UI click handler is used.
     std::function<bool(std::string_view path)> click;
     // Called for quit (the runtime's Application::Quit by default) and after an error.
     std::function<void()> quit;
 
     void Update(double gameTime, InputSystem& input);
-    bool finished() const { return next_ >= script_.commands.size() || error_.has_value(); }
+    bool finished() const { return (next_ >= script_.commands.size() && !dragging_) || error_.has_value(); }
     bool failed() const { return error_.has_value(); }
     const std::optional<InputScriptError>& error() const { return error_; }
     size_t executed() const { return next_; }
 
 private:
     void Fail(int line, std::string reason);
+    void StepDrag(double gameTime, InputSystem& input);
     void RequestQuit();
     InputScript script_;
     size_t next_ = 0;
     std::optional<InputScriptError> error_;
+    bool dragging_ = false;
+    Vec2 dragLeft_{0};
+    double dragFrom_ = 0, dragEnd_ = 0;
 };
 
 }  // namespace engine

@@ -9,7 +9,11 @@
 namespace engine {
 
 namespace {
-InputSystem* gCurrent = nullptr;
+// Live systems, newest last; Current is the newest.
+std::vector<InputSystem*>& Live() {
+    static std::vector<InputSystem*> v;
+    return v;
+}
 
 float AxisToFloat(int v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
@@ -29,18 +33,16 @@ Vec2 Composite(bool up, bool down, bool left, bool right) {
 }
 }  // namespace
 
-InputSystem::InputSystem() : previous_(gCurrent) {
-    gCurrent = this;
+InputSystem::InputSystem() {
+    Live().push_back(this);
     queue_.reserve(kMaxQueuedEvents);
     working_.reserve(kMaxQueuedEvents);
     fingers_.reserve(16);
 }
 
-InputSystem::~InputSystem() {
-    if (gCurrent == this) gCurrent = previous_;
-}
+InputSystem::~InputSystem() { std::erase(Live(), this); }
 
-InputSystem* InputSystem::Current() { return gCurrent; }
+InputSystem* InputSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
 
 void InputSystem::Push(const Ev& e) {
     if (queue_.size() >= kMaxQueuedEvents) {
@@ -71,7 +73,7 @@ void InputSystem::FeedGamepadAxis(int axis, int value) {
 }
 void InputSystem::FeedGamepadRemoved() { Push({EvKind::PadRemoved, 0, 0, {}, {}}); }
 void InputSystem::FeedFinger(int id, PointerPhase phase, Vec2 position) {
-    if (id == kMouseFingerId || id == kScriptFingerId) return;  // reserved
+    if (id <= 0) return;  // the mouse and scripted fingers
     Push({EvKind::Finger, id, static_cast<int>(phase), position, {}});
 }
 void InputSystem::FeedControl(std::string_view name, Vec2 value) {
@@ -218,8 +220,11 @@ Vec2 InputSystem::ReadBinding(const InputBinding& b) const {
 }
 
 void InputSystem::EvaluateActions() {
-    for (InputActionSet* set : InputActionSet::All()) {
-        for (auto& a : set->actions()) {
+    // By index, re-read each time: handlers may add actions or sets while this runs.
+    const auto& sets = InputActionSet::All();
+    for (size_t si = 0; si < sets.size(); ++si) {
+        for (size_t ai = 0; si < sets.size() && ai < sets[si]->actions().size(); ++ai) {
+            InputAction* a = sets[si]->actions()[ai].get();
             if (!a->enabled()) continue;
             // The strongest binding wins.
             Vec2 best(0);
@@ -309,9 +314,7 @@ void OnScreenStick::PointerDown(Vec2 screenPos) {
 
 void OnScreenStick::Drag(Vec2 screenPos) {
     if (!down_) return;
-    Vec2 off = (screenPos - origin_) / std::max(1e-3f, movementRange);
-    // Screen y grows downwards; pushing the knob up is +y.
-    off.y = -off.y;
+    const Vec2 off = (screenPos - origin_) / std::max(1e-3f, movementRange);
     const float len = glm::length(off);
     Send(len > 1.0f ? off / len : off);
 }

@@ -20,7 +20,7 @@ class InputScriptPlayer;
 
 struct Finger {
     int id = 0;
-    Vec2 screenPos{0};      // pixels, origin top left
+    Vec2 screenPos{0};      // screen pixels, origin bottom left, y up (as the UI)
     Vec2 lastScreenPos{0};  // where it was the frame before (where it went down on its first frame)
     Vec2 startScreenPos{0};
     bool startedOverUI = false;
@@ -38,7 +38,7 @@ struct PointerEvent {
 
 class InputSystem : public System {
 public:
-    static constexpr int kMouseFingerId = -1;
+    static constexpr int kMouseFingerId = 0;  // touch fingers are 1 and up
     static constexpr int kScriptFingerId = -2;
     static constexpr size_t kMaxQueuedEvents = 1024;
 
@@ -49,7 +49,8 @@ public:
     // The most recently made one still alive (the app's); none if there is none.
     static InputSystem* Current();
 
-    // Device events, queued for the next frame. Positions are window pixels.
+    // Device events, queued for the next frame. Positions and deltas are screen pixels with the origin
+    // at the bottom left and y up (sdl_feed.h turns SDL's window coordinates into these).
     void FeedKey(int scancode, bool down);
     void FeedKey(Key key, bool down) { FeedKey(static_cast<int>(key), down); }
     void FeedMouseButton(int button, bool down, Vec2 position);
@@ -58,7 +59,7 @@ public:
     void FeedGamepadButton(int button, bool down);
     void FeedGamepadAxis(int axis, int value);  // SDL range -32768..32767; triggers 0..32767
     void FeedGamepadRemoved();                  // releases every gamepad control
-    void FeedFinger(int id, PointerPhase phase, Vec2 position);
+    void FeedFinger(int id, PointerPhase phase, Vec2 position);  // id >= 1
     // A named virtual control (on-screen button or stick).
     void FeedControl(std::string_view name, Vec2 value);
     // One frame of drag by a finger that did not start over the UI (scripted input).
@@ -108,6 +109,11 @@ public:
     }
     bool extendedTouchEnabled() const { return extendedTouch_ > 0; }
 
+    // Presses a UI object by its path of names (false when the path names nothing): installed by the UI
+    // layer for scripted clicks, so input does not depend on it.
+    void SetUIClickHandler(std::function<bool(std::string_view)> handler) { uiClick_ = std::move(handler); }
+    const std::function<bool(std::string_view)>& uiClickHandler() const { return uiClick_; }
+
     // A scripted-input player run at the end of BeforeFrame on game time (not owned).
     void SetScriptPlayer(InputScriptPlayer* player) { script_ = player; }
     InputAction* FindAction(std::string_view name) const;
@@ -140,9 +146,9 @@ private:
     Vec2 pendingDrag_{0};
     bool dragPending_ = false;
     std::function<bool(Vec2)> overUI_;
+    std::function<bool(std::string_view)> uiClick_;
     int extendedTouch_ = 0;
     InputScriptPlayer* script_ = nullptr;
-    InputSystem* previous_ = nullptr;
 };
 
 // An on-screen button writing a virtual control: held gives the bound button action started (and

@@ -7,8 +7,10 @@
 
 namespace engine {
 
-// windowSize: pixels, for touch positions (SDL gives them normalised). True if the event was input.
+// windowSize: pixels. SDL's window coordinates grow downwards from the top left (touch ones are
+// normalised); the system's screen coordinates grow upwards from the bottom left. True if the event was input.
 inline bool FeedSdlEvent(InputSystem& in, const SDL_Event& e, Vec2 windowSize) {
+    const auto screen = [&](float x, float y) { return Vec2(x, windowSize.y - y); };
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -19,12 +21,12 @@ inline bool FeedSdlEvent(InputSystem& in, const SDL_Event& e, Vec2 windowSize) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // touch already comes as fingers
             in.FeedMouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN,
-                               Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                               screen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            in.FeedMouseMove(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                             Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)));
+            in.FeedMouseMove(screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                             Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)));
             return true;
         case SDL_MOUSEWHEEL:
             in.FeedMouseWheel(Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
@@ -42,9 +44,9 @@ inline bool FeedSdlEvent(InputSystem& in, const SDL_Event& e, Vec2 windowSize) {
             const PointerPhase ph = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
                                     : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                              : PointerPhase::Move;
-            // Finger ids are 64-bit; fold them into the non-negative ints the system keeps.
-            const int id = static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) & 0x3fffffff);
-            in.FeedFinger(id, ph, Vec2(e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y));
+            // Finger ids are 64-bit; fold them into the positive ints the system keeps (0 is the mouse).
+            const int id = static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) & 0x3fffffff) + 1;
+            in.FeedFinger(id, ph, screen(e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y));
             return true;
         }
         case SDL_WINDOWEVENT:

@@ -518,9 +518,12 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     const Vec2 c = rt->screenRect().center();
     PointerDown(kScriptPointer, c);
     GameObject* press = PointerFor(kScriptPointer).press.get();
+    GameObject* hit = PointerFor(kScriptPointer).data.hit;
     PointerUp(kScriptPointer, c);
-    if (!press) return fail("nothing at the centre of \"" + target->name() + "\" takes a press");
-    return press;
+    if (press) return press;
+    if (hit && !IsSelfOrAncestor(target, hit))
+        return fail("the press landed on \"" + hit->name() + "\" drawn over \"" + target->name() + "\"");
+    return fail("nothing at the centre of \"" + target->name() + "\" takes a press");
 }
 
 bool UISystem::ClickPath(std::string_view path, std::string* why) {
@@ -536,7 +539,7 @@ bool UISystem::ClickPath(std::string_view path, std::string* why) {
         return false;
     }
     if (!IsSelfOrAncestor(press, go) && !IsSelfOrAncestor(go, press)) {
-        if (why) *why = "click on \"" + std::string(path) + "\" went to \"" + press->name() + "\" drawn over it";
+        if (why) *why = "cannot click \"" + std::string(path) + "\": the press landed on \"" + press->name() + "\" drawn over it";
         return false;
     }
     return true;

@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
 
-#include "Scripts/Bridge/UiBridge.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 // Optional overlay with the smoothed frame rate; survives scene loads.
 class FPSDisplay : public engine::Component {
 public:
-    engine::Ref<game::Label> infoText;
+    engine::Ref<engine::Text> infoText;
     float deltaTime = 0;
     float averageFPS = 0;
     int frameCount = 0;
@@ -24,4 +24,5 @@ public:
 
 private:
     engine::Routine MeasureLoop();
+    std::string textBuffer_;
 };

@@ -20,14 +20,17 @@ std::map<std::string, GameplayManager::StepRunner, std::less<>>& Runners() {
 }
 
 void Report(const char* stepName) {
-    if (SceneLoadManager* panel = SceneLoadManager::Instance()) engine::RunTask(panel->CurrentAssetsLoaded(stepName));
+    if (SceneLoadManager* panel = SceneLoadManager::Instance())
+        engine::RunTask(panel->CurrentAssetsLoaded(stepName));
 }
 }  // namespace
 
 void GameplayManager::SetStepRunner(std::string_view stepName, StepRunner runner) {
     Runners()[std::string(stepName)] = std::move(runner);
 }
-void GameplayManager::ClearStepRunners() { Runners().clear(); }
+void GameplayManager::ClearStepRunners() {
+    Runners().clear();
+}
 
 void GameplayManager::Awake() {
     if (!instance_) instance_ = this;
@@ -38,12 +41,22 @@ void GameplayManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-void GameplayManager::Start() { StartCoroutine(StartUp()); }
+void GameplayManager::Start() {
+    StartCoroutine(StartUp());
+}
 
-int GameplayManager::TotalLogIn() const { return SaveSystem::TotalLogIn(); }
-void GameplayManager::SetTotalLogIn(int value) { SaveSystem::SetTotalLogIn(value); }
-std::string GameplayManager::LastLogInDate() const { return SaveSystem::LastLogInDate(); }
-void GameplayManager::SetLastLogInDate(const std::string& value) { SaveSystem::SetLastLogInDate(value); }
+int GameplayManager::TotalLogIn() const {
+    return SaveSystem::TotalLogIn();
+}
+void GameplayManager::SetTotalLogIn(int value) {
+    SaveSystem::SetTotalLogIn(value);
+}
+std::string GameplayManager::LastLogInDate() const {
+    return SaveSystem::LastLogInDate();
+}
+void GameplayManager::SetLastLogInDate(const std::string& value) {
+    SaveSystem::SetLastLogInDate(value);
+}
 
 std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepName) {
     auto& runners = Runners();
@@ -66,7 +79,8 @@ void GameplayManager::CountLogInDay() {
     std::optional<engine::Date> last = engine::Date::Parse(saved);
     if (!last) {
         // The store can be edited by hand; a day that cannot be read counts as not yet counted.
-        MyCustomLogs::LogError("GameplayManager => CountLogInDay() LastLogInDate is not a date; counting today");
+        MyCustomLogs::LogError(
+            "GameplayManager => CountLogInDay() LastLogInDate is not a date; counting today");
     }
     if (!last || today > *last) {
         SaveSystem::SetLastLogInDate(today.ToString());
@@ -75,7 +89,8 @@ void GameplayManager::CountLogInDay() {
 }
 
 engine::Routine GameplayManager::StartUp() {
-    if (SceneLoadManager* panel = SceneLoadManager::Instance()) engine::RunTask(panel->CreateLoadGameAssets(9));
+    if (SceneLoadManager* panel = SceneLoadManager::Instance())
+        engine::RunTask(panel->CreateLoadGameAssets(9));
     co_await engine::NextFrame{};
     for (const char* step : kStepNames) {
         if (std::optional<engine::Routine> routine = RunnerFor(step)) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "Scripts/Bridge/UiBridge.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 // Brings the gameplay scene's managers up in a fixed order behind the loading panel.
 class GameplayManager : public engine::Component {
@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::Transform> spawnPosTrans;
     bool isInitialize = false;
     bool isPaused = false;
-    engine::Ref<game::BarImage> DotImage;
+    engine::Ref<engine::Image> DotImage;
 
     engine::Transform* SpawnPosTrans() const { return spawnPosTrans.get(); }
     bool IsInitialize() const { return isInitialize; }
@@ -30,8 +30,9 @@ public:
 
     // The eight manager steps in start-up order, then the last report.
     static constexpr std::array<const char*, 8> kStepNames = {
-        "InventoryManager", "TrafficComponent",      "NPCManager",     "EnterExitVehicleManager",
-        "VehicleManager",   "GameplayUIManager",     "OrderManagementSystem", "MyCharacterController"};
+        "InventoryManager",        "TrafficComponent",     "NPCManager",
+        "EnterExitVehicleManager", "VehicleManager",       "GameplayUIManager",
+        "OrderManagementSystem",   "MyCharacterController"};
     static constexpr const char* kLastStep = "Everything Is Loaded Successfully";
 
     // A step's set-up routine, or none while its manager is not in the scene. Managers that come

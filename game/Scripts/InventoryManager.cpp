@@ -14,21 +14,29 @@ void InventoryManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-int InventoryManager::CurrentCash() const { return SaveSystem::TotalCash(); }
+int InventoryManager::CurrentCash() const {
+    return SaveSystem::TotalCash();
+}
 void InventoryManager::SetCurrentCash(int value) {
     const int old = SaveSystem::TotalCash();
     SaveSystem::SetTotalCash(value);
     onCashValueChange.Invoke(value, old < value);
 }
 
-int InventoryManager::TotalXP() const { return SaveSystem::TotalXP(); }
+int InventoryManager::TotalXP() const {
+    return SaveSystem::TotalXP();
+}
 void InventoryManager::SetTotalXP(int value) {
     onXPValueChange.Invoke(value);
     SaveSystem::SetTotalXP(value);
 }
 
-int InventoryManager::TotalCashEarn() const { return SaveSystem::TotalCashEarn(); }
-void InventoryManager::SetTotalCashEarn(int value) { SaveSystem::SetTotalCashEarn(value); }
+int InventoryManager::TotalCashEarn() const {
+    return SaveSystem::TotalCashEarn();
+}
+void InventoryManager::SetTotalCashEarn(int value) {
+    SaveSystem::SetTotalCashEarn(value);
+}
 
 PlayerInfoSO* InventoryManager::GetPlayerInfoSO() const {
     MyCharacterController* player = MyCharacterController::Instance();
@@ -48,10 +56,12 @@ engine::GameObject* InventoryManager::GetPacket(const engine::Vec3& position, co
     return pool ? pool->GetPooledObject(packetObjPrefab, position, rotation) : nullptr;
 }
 
-void InventoryManager::UpdatePlayerProfileInfo(const std::string& avatarSprite, const std::string& playerName) {
+void InventoryManager::UpdatePlayerProfileInfo(const std::string& avatarSprite,
+                                               const std::string& playerName) {
     PlayerInfoSO* info = GetPlayerInfoSO();
     if (!info) {
-        MyCustomLogs::LogError("InventoryManager => UpdatePlayerProfileInfo() the player's profile is missing");
+        MyCustomLogs::LogError(
+            "InventoryManager => UpdatePlayerProfileInfo() the player's profile is missing");
         return;
     }
     info->UpdateInfo(avatarSprite, info->countrySprite, playerName, info->countryName);

@@ -36,9 +36,15 @@ void OrderManagementSystem::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-int OrderManagementSystem::OrdersCompleted() const { return SaveSystem::OrdersCompleted(); }
-void OrderManagementSystem::SetOrdersCompleted(int value) { SaveSystem::SetOrdersCompleted(value); }
-int OrderManagementSystem::TotalXP() const { return SaveSystem::TotalXP(); }
+int OrderManagementSystem::OrdersCompleted() const {
+    return SaveSystem::OrdersCompleted();
+}
+void OrderManagementSystem::SetOrdersCompleted(int value) {
+    SaveSystem::SetOrdersCompleted(value);
+}
+int OrderManagementSystem::TotalXP() const {
+    return SaveSystem::TotalXP();
+}
 void OrderManagementSystem::SetTotalXP(int value) {
     if (InventoryManager* inv = InventoryManager::Instance()) inv->onXPValueChange.Invoke(value);
     SaveSystem::SetTotalXP(value);
@@ -153,7 +159,9 @@ void OrderManagementSystem::NewOrderTimeOut() {
     WaitForNewOrder();
 }
 
-void OrderManagementSystem::CheckNewOrder(bool isInHand) { onCheckNewOrder.Invoke(isInHand); }
+void OrderManagementSystem::CheckNewOrder(bool isInHand) {
+    onCheckNewOrder.Invoke(isInHand);
+}
 
 void OrderManagementSystem::OrderRejected() {
     // A stale phone card can still be pressed; with no offer standing there is nothing to decline.
@@ -186,8 +194,8 @@ void OrderManagementSystem::OrderAccepted() {
     if (!area) return RejectWithoutOffer("no pick-up area to choose");
     pickNDropPosTrans = area;
     PoolSystemManager* pool = PoolSystemManager::Instance();
-    engine::GameObject* go = pool ? pool->GetPooledObject(pickUpInteractablePoint, area->position(), area->rotation())
-                                  : nullptr;
+    engine::GameObject* go =
+        pool ? pool->GetPooledObject(pickUpInteractablePoint, area->position(), area->rotation()) : nullptr;
     auto* point = go ? go->GetComponent<PickUpInteractablePoint>() : nullptr;
     if (!point) {
         if (go)
@@ -225,7 +233,8 @@ engine::Routine OrderManagementSystem::OrderCountdown(int d) {
                     gender = *p->CustomerGender();
                 else if (auto* dp = currentDropInteractablePoint.get(); dp && dp->CustomerGender())
                     gender = *dp->CustomerGender();
-                if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->ShowOrderTimeOutPanel(gender);
+                if (GameplayUIManager* hud = GameplayUIManager::Instance())
+                    hud->ShowOrderTimeOutPanel(gender);
             }
             co_return;
         }
@@ -239,22 +248,27 @@ engine::Routine OrderManagementSystem::OrderCountdown(int d) {
     }
 }
 
-void OrderManagementSystem::ExtendTimeForCurrentOrder(int extendedTime) { StartCoroutine(OrderCountdown(extendedTime)); }
+void OrderManagementSystem::ExtendTimeForCurrentOrder(int extendedTime) {
+    StartCoroutine(OrderCountdown(extendedTime));
+}
 
 void OrderManagementSystem::OnPickUpInteractionCompleted() {
-    if (PickUpInteractablePoint* p = currentPickUpInteractablePoint.get()) p->onInteractionCompleted.RemoveOwner(this);
+    if (PickUpInteractablePoint* p = currentPickUpInteractablePoint.get())
+        p->onInteractionCompleted.RemoveOwner(this);
     currentPickUpInteractablePoint.reset();
     HideRoute();
     SetDirection("Deliver Order");
-    Transform* area = TutorialCompleted() ? GetTargetDestination(PlayerTransform()) : tutorialDropTargetPointTrans.get();
+    Transform* area =
+        TutorialCompleted() ? GetTargetDestination(PlayerTransform()) : tutorialDropTargetPointTrans.get();
     PoolSystemManager* pool = PoolSystemManager::Instance();
-    engine::GameObject* go = (area && pool) ? pool->GetPooledObject(dropInteractablePoint, area->position(),
-                                                                    area->rotation())
-                                            : nullptr;
+    engine::GameObject* go =
+        (area && pool) ? pool->GetPooledObject(dropInteractablePoint, area->position(), area->rotation())
+                       : nullptr;
     auto* point = go ? go->GetComponent<DropInteractablePoint>() : nullptr;
     if (!point) {
         // With nowhere to deliver the order cannot go on; failing it puts everything back.
-        MyCustomLogs::LogError("OrderSystemManager=> OnPickUpInteractionCompleted() no drop-off area or point");
+        MyCustomLogs::LogError(
+            "OrderSystemManager=> OnPickUpInteractionCompleted() no drop-off area or point");
         if (go)
             if (auto* marker = go->GetComponent<ObjectToPool>()) marker->ReturnToPool();
         OrderFailed();
@@ -274,7 +288,8 @@ void OrderManagementSystem::OnPickUpInteractionCompleted() {
 
 void OrderManagementSystem::OnDropInteractionCompleted() {
     cancelTimerForCurrentOrder = true;
-    if (DropInteractablePoint* p = currentDropInteractablePoint.get()) p->onInteractionCompleted.RemoveOwner(this);
+    if (DropInteractablePoint* p = currentDropInteractablePoint.get())
+        p->onInteractionCompleted.RemoveOwner(this);
     currentDropInteractablePoint.reset();
     SetOrdersCompleted(SaveSystem::SaturatingAdd(OrdersCompleted(), 1));
     SetTotalXP(SaveSystem::SaturatingAdd(TotalXP(), 10));
@@ -283,9 +298,11 @@ void OrderManagementSystem::OnDropInteractionCompleted() {
 }
 
 void OrderManagementSystem::OrderFailed() {
-    if (PickUpInteractablePoint* p = currentPickUpInteractablePoint.get()) p->onInteractionCompleted.RemoveOwner(this);
+    if (PickUpInteractablePoint* p = currentPickUpInteractablePoint.get())
+        p->onInteractionCompleted.RemoveOwner(this);
     currentPickUpInteractablePoint.reset();
-    if (DropInteractablePoint* p = currentDropInteractablePoint.get()) p->onInteractionCompleted.RemoveOwner(this);
+    if (DropInteractablePoint* p = currentDropInteractablePoint.get())
+        p->onInteractionCompleted.RemoveOwner(this);
     currentDropInteractablePoint.reset();
     offerStanding_ = false;
     onOrderFailed.Invoke();
@@ -330,7 +347,8 @@ Transform* OrderManagementSystem::GetTargetDestination(Transform* targetPosTrans
     }
     if (!best && last) {
         // Only the last area is left: delivering there again beats having nowhere to go.
-        MyCustomLogs::LogWarning("OrderSystemManager=> GetTargetDestination() only the last area is left; reusing it");
+        MyCustomLogs::LogWarning(
+            "OrderSystemManager=> GetTargetDestination() only the last area is left; reusing it");
         return last;
     }
     return best;

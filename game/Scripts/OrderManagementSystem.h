@@ -63,10 +63,16 @@ public:
     engine::Event<int, int>& OnOrderStartTimerUpdate() { return onOrderStartTimerUpdate; }
     engine::Event<>& OnOrderFailed() { return onOrderFailed; }
     engine::Event<int>& OnOrderCompleted() { return onOrderCompleted; }
-    engine::Event<PickUpInteractablePoint*>& OnChoosePickUpInteractablePoint() { return onChoosePickUpInteractablePoint; }
-    engine::Event<DropInteractablePoint*>& OnChooseDropInteractablePoint() { return onChooseDropInteractablePoint; }
+    engine::Event<PickUpInteractablePoint*>& OnChoosePickUpInteractablePoint() {
+        return onChoosePickUpInteractablePoint;
+    }
+    engine::Event<DropInteractablePoint*>& OnChooseDropInteractablePoint() {
+        return onChooseDropInteractablePoint;
+    }
 
-    PickUpInteractablePoint* CurrentPickUpInteractablePoint() const { return currentPickUpInteractablePoint.get(); }
+    PickUpInteractablePoint* CurrentPickUpInteractablePoint() const {
+        return currentPickUpInteractablePoint.get();
+    }
     DropInteractablePoint* CurrentDropInteractablePoint() const { return currentDropInteractablePoint.get(); }
     int TotalXP() const;
     void SetTotalXP(int value);
@@ -76,7 +82,8 @@ public:
     void OrderAccepted();
     void OrderRejected();
     void NewOrderAppear();
-    void UpdateNewOrderInfo(float newOrderExpireDuration, std::function<void(int, int)> onNewOrderExpireUpdate);
+    void UpdateNewOrderInfo(float newOrderExpireDuration,
+                            std::function<void(int, int)> onNewOrderExpireUpdate);
     void OrderStart(int orderCompletedDuration);
     void OrderFailed();
     void ExtendTimeForCurrentOrder(int extendedTime);

@@ -29,7 +29,9 @@ void SceneLoadManager::ShowPanel(bool show) {
     if (panelObj) panelObj->SetActive(show);
 }
 
-bool SceneLoadManager::panelShown() const { return panelObj && panelObj->activeSelf(); }
+bool SceneLoadManager::panelShown() const {
+    return panelObj && panelObj->activeSelf();
+}
 
 std::string SceneLoadManager::PercentD2(float fillValue) {
     char buf[48];
@@ -49,14 +51,13 @@ engine::Task SceneLoadManager::SetFakeLoadingPanel(float startValue, float endVa
     ShowPanel(true);
     if (fillImage) {
         fillImage->SetFillAmount(startValue);
-        Ref<game::BarImage> bar = fillImage;
-        Ref<game::Label> text = progressText;
-        auto tween = engine::Tweens::Float(bar.get(), startValue, endValue, duration,
-                                           [bar](float v) {
-                                               if (bar) bar->SetFillAmount(v);
-                                           });
+        Ref<engine::Image> bar = fillImage;
+        Ref<engine::Text> text = progressText;
+        auto tween = engine::Tweens::Float(bar.get(), startValue, endValue, duration, [bar](float v) {
+            if (bar) bar->SetFillAmount(v);
+        });
         tween.OnUpdate([bar, text] {
-            if (bar && text) text->text = PercentPlain(bar->fillAmount());
+            if (bar && text) text->SetText(PercentPlain(bar->fillAmount()));
         });
         if (onComplete) tween.OnComplete(onComplete);
         co_await engine::Delay(static_cast<int>(duration * 1000.0f));
@@ -98,7 +99,8 @@ engine::Task SceneLoadManager::LoadSceneWithIndexCoroutine(int index, LoadSceneM
         co_return;
     }
     if (loadSceneMode != LoadSceneMode::Single)
-        MyCustomLogs::LogWarning("SceneLoadManager => LoadSceneWithIndexCoroutine() only single loads; loading single");
+        MyCustomLogs::LogWarning(
+            "SceneLoadManager => LoadSceneWithIndexCoroutine() only single loads; loading single");
     engine::AudioListener::SetPause(true);
     const float start = fillImage ? fillImage->fillAmount() : 0.0f;
     const float target = 0.75f;
@@ -112,12 +114,12 @@ engine::Task SceneLoadManager::LoadSceneWithIndexCoroutine(int index, LoadSceneM
         t = t < 0 ? 0 : (t > 1 ? 1 : t);
         const float f = start + t * (target - start);
         if (fillImage) fillImage->SetFillAmount(f);
-        if (progressText) progressText->text = PercentD2(f);
+        if (progressText) progressText->SetText(PercentD2(f));
         co_await engine::NextFrame{};
         if (!self) co_return;
     }
     if (fillImage) fillImage->SetFillAmount(target);
-    if (progressText) progressText->text = PercentD2(target);
+    if (progressText) progressText->SetText(PercentD2(target));
     co_await engine::Delay(300);
     op->allowSceneActivation = true;
     co_await engine::NextFrame{};
@@ -139,14 +141,15 @@ engine::Task SceneLoadManager::CreateLoadGameAssets(int total) {
 engine::Task SceneLoadManager::CurrentAssetsLoaded(std::string str) {
     Ref<SceneLoadManager> self(this);
     const int k = ++currentAssetToLoad;
-    if (loadingGameAssetsText) loadingGameAssetsText->text = "Loading: " + str;
+    if (loadingGameAssetsText) loadingGameAssetsText->SetText("Loading: " + str);
     // A run with no steps counts as complete; extra reports stay at a full bar.
     float end = totalAssetsToLoad > 0
-                    ? startFillValue + remainingFillValue * (static_cast<float>(k) / static_cast<float>(totalAssetsToLoad))
+                    ? startFillValue +
+                          remainingFillValue * (static_cast<float>(k) / static_cast<float>(totalAssetsToLoad))
                     : 1.0f;
     end = end < 0 ? 0 : (end > 1 ? 1 : end);
     const std::string percent = PercentD2(end);
-    if (progressText) progressText->text = percent;
+    if (progressText) progressText->SetText(percent);
     onAssetReported.Invoke("Loading: " + str, percent);
     co_await SetFakeLoadingPanel(fill(), end, 0.2f, nullptr);
     if (!self) co_return;

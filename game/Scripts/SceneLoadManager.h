@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "Scripts/Bridge/UiBridge.h"
 #include "Scripts/SceneType.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
@@ -17,9 +17,9 @@ public:
     static SceneLoadManager* Instance() { return instance_; }
 
     engine::Ref<engine::GameObject> panelObj;
-    engine::Ref<game::Label> progressText;
-    engine::Ref<game::BarImage> fillImage;
-    engine::Ref<game::Label> loadingGameAssetsText;
+    engine::Ref<engine::Text> progressText;
+    engine::Ref<engine::Image> fillImage;
+    engine::Ref<engine::Text> loadingGameAssetsText;
     int totalAssetsToLoad = 0;
     int currentAssetToLoad = 0;
     float startFillValue = 0;

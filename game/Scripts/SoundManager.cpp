@@ -1,4 +1,5 @@
 #include "Scripts/SoundManager.h"
+
 #include "engine/audio/audio_source.h"
 
 void SoundManager::Awake() {
@@ -15,19 +16,20 @@ void SoundManager::OnDestroy() {
 
 const std::array<const char*, SoundManager::kSourceCount>& SoundManager::SourceNames() {
     static const std::array<const char*, kSourceCount> names = {
-        "gameplayBGSFX",     "leftFootSFX",      "rightFootSFX",       "appeaerDisappearSFX", "collideSoundSFX",
-        "maleHitSFX",        "maleThankYouSFX",  "femaleHitSFX",       "femaleThankYouSFX",   "levelCompelteSFX",
-        "levelFailSFX",      "backOrCancelBtnSFX", "BtnClickSFX",      "leftRigthClickSFX",   "nextBtnSFX",
-        "playBtnSFX",        "boxOpenSFX",       "gateOpenSFX",        "cashFillSingleSFX",   "cashCollectSFX",
+        "gameplayBGSFX",       "leftFootSFX",       "rightFootSFX",      "appeaerDisappearSFX",
+        "collideSoundSFX",     "maleHitSFX",        "maleThankYouSFX",   "femaleHitSFX",
+        "femaleThankYouSFX",   "levelCompelteSFX",  "levelFailSFX",      "backOrCancelBtnSFX",
+        "BtnClickSFX",         "leftRigthClickSFX", "nextBtnSFX",        "playBtnSFX",
+        "boxOpenSFX",          "gateOpenSFX",       "cashFillSingleSFX", "cashCollectSFX",
         "confettiParticleSFX", "uiAppearSFX"};
     return names;
 }
 
 std::array<engine::Ref<engine::AudioSource>*, SoundManager::kSourceCount> SoundManager::Sources() {
-    return {&gameplayBGSFX,     &leftFootSFX,       &rightFootSFX,      &appeaerDisappearSFX, &collideSoundSFX,
-            &maleHitSFX,        &maleThankYouSFX,   &femaleHitSFX,      &femaleThankYouSFX,   &levelCompelteSFX,
-            &levelFailSFX,      &backOrCancelBtnSFX, &BtnClickSFX,      &leftRigthClickSFX,   &nextBtnSFX,
-            &playBtnSFX,        &boxOpenSFX,        &gateOpenSFX,       &cashFillSingleSFX,   &cashCollectSFX,
+    return {&gameplayBGSFX,       &leftFootSFX,        &rightFootSFX, &appeaerDisappearSFX, &collideSoundSFX,
+            &maleHitSFX,          &maleThankYouSFX,    &femaleHitSFX, &femaleThankYouSFX,   &levelCompelteSFX,
+            &levelFailSFX,        &backOrCancelBtnSFX, &BtnClickSFX,  &leftRigthClickSFX,   &nextBtnSFX,
+            &playBtnSFX,          &boxOpenSFX,         &gateOpenSFX,  &cashFillSingleSFX,   &cashCollectSFX,
             &confettiParticleSFX, &uiAppearSFX};
 }
 
@@ -36,7 +38,8 @@ void SoundManager::PlayAudioSource(engine::AudioSource* audioSource, bool isInlo
     StartCoroutine(PlayRoutine(engine::Ref<engine::AudioSource>(audioSource), isInloop, delay));
 }
 
-engine::Routine SoundManager::PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop, float delay) {
+engine::Routine SoundManager::PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop,
+                                          float delay) {
     co_await engine::WaitForSeconds{delay};
     if (!source) co_return;
     source->Play();

@@ -1,20 +1,20 @@
 #pragma once
 #include <array>
 
-#include "Scripts/Bridge/UiBridge.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/ui.h"
 
 // The gameplay scene's named sound sources.
 class SoundManager : public engine::Component {
 public:
     static SoundManager* Instance() { return instance_; }
 
-    engine::Ref<engine::AudioSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX, collideSoundSFX,
-        maleHitSFX, maleThankYouSFX, femaleHitSFX, femaleThankYouSFX, levelCompelteSFX, levelFailSFX,
-        backOrCancelBtnSFX, BtnClickSFX, leftRigthClickSFX, nextBtnSFX, playBtnSFX, boxOpenSFX, gateOpenSFX,
-        cashFillSingleSFX, cashCollectSFX, confettiParticleSFX, uiAppearSFX;
+    engine::Ref<engine::AudioSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX,
+        collideSoundSFX, maleHitSFX, maleThankYouSFX, femaleHitSFX, femaleThankYouSFX, levelCompelteSFX,
+        levelFailSFX, backOrCancelBtnSFX, BtnClickSFX, leftRigthClickSFX, nextBtnSFX, playBtnSFX, boxOpenSFX,
+        gateOpenSFX, cashFillSingleSFX, cashCollectSFX, confettiParticleSFX, uiAppearSFX;
 
     static constexpr int kSourceCount = 22;
     static const std::array<const char*, kSourceCount>& SourceNames();

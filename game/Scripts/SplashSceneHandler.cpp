@@ -13,6 +13,7 @@ void SplashSceneHandler::Start() {
     }
     std::string next = sceneNameTxt;
     engine::RunTask(panel->SetFakeLoadingPanel(startFillValue, targetFillValue, waitDuration, [next] {
-        if (SceneLoadManager* p = SceneLoadManager::Instance()) engine::RunTask(p->LoadSceneWithParameter(next));
+        if (SceneLoadManager* p = SceneLoadManager::Instance())
+            engine::RunTask(p->LoadSceneWithParameter(next));
     }));
 }

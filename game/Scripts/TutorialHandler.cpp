@@ -2,8 +2,12 @@
 
 #include "Scripts/SaveSystem.h"
 
-int TutorialHandler::SavedStep(int) { return SaveSystem::CurrentTutorialStep(); }
-bool TutorialHandler::SavedCompleted(int total) { return SaveSystem::CurrentTutorialStep() >= total - 1; }
+int TutorialHandler::SavedStep(int) {
+    return SaveSystem::CurrentTutorialStep();
+}
+bool TutorialHandler::SavedCompleted(int total) {
+    return SaveSystem::CurrentTutorialStep() >= total - 1;
+}
 
 int TutorialHandler::CurrentTutorialStep() {
     cachedStep_ = SaveSystem::CurrentTutorialStep();
@@ -13,5 +17,9 @@ void TutorialHandler::SetCurrentTutorialStep(int step) {
     cachedStep_ = step;
     SaveSystem::SetCurrentTutorialStep(step);
 }
-bool TutorialHandler::IsTutorialCompleted() { return CurrentTutorialStep() >= totalSteps - 1; }
-engine::Routine TutorialHandler::Initialize() { co_return; }
+bool TutorialHandler::IsTutorialCompleted() {
+    return CurrentTutorialStep() >= totalSteps - 1;
+}
+engine::Routine TutorialHandler::Initialize() {
+    co_return;
+}

@@ -48,7 +48,8 @@ void PoolSystemManager::RegisterObject(const engine::Template* prefab, int preSp
     }
 }
 
-engine::GameObject* PoolSystemManager::GetPooledObject(const engine::Template* obj, const engine::Vec3& position,
+engine::GameObject* PoolSystemManager::GetPooledObject(const engine::Template* obj,
+                                                       const engine::Vec3& position,
                                                        const engine::Quat& rotation) {
     auto keyIt = obj ? pooledObjectToKeyDict.find(obj) : pooledObjectToKeyDict.end();
     if (keyIt == pooledObjectToKeyDict.end()) {
@@ -96,8 +97,8 @@ void PoolSystemManager::ReturnPooledObject(ObjectToPool* objectToPool) {
     }
     if (objectToPool->inPool) {
         // Queuing it twice would later hand one copy to two callers.
-        MyCustomLogs::LogWarning("PoolSystemManager => ReturnPooledObject() " + objectToPool->gameObject()->name() +
-                                 " is already in the pool");
+        MyCustomLogs::LogWarning("PoolSystemManager => ReturnPooledObject() " +
+                                 objectToPool->gameObject()->name() + " is already in the pool");
         return;
     }
     PooledObject& pool = it->second;

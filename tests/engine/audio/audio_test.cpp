@@ -181,6 +181,8 @@ TEST_F(AudioFixture, PlayRestartsAndDisablingStops) {
     rt.Step(dt);
     go->SetActive(false);
     EXPECT_FALSE(src->isPlaying());
+    src->Play();  // not while inactive
+    EXPECT_FALSE(src->isPlaying());
     go->SetActive(true);
     EXPECT_FALSE(src->isPlaying());  // playOnAwake is off by default
     src->playOnAwake = true;

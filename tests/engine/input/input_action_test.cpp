@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ TEST_F(InputFixture, OnScreenStickPerformsOnEveryChangeIncludingReturnToZero) {
     Recorder r(movement);
     OnScreenStick stick("OnScreenStick", 100.0f);
     stick.PointerDown({500, 500});
-    stick.Drag({500, 450});  // half way up
+    stick.Drag({500, 550});  // half way up
     Frame();
     stick.Drag({600, 500});  // full right
     Frame();
@@ -157,6 +158,30 @@ TEST_F(InputFixture, DisablingCancelsAndSilencesAnAction) {
     input.FeedGamepadButton(static_cast<int>(GamepadButton::Y), true);
     Frame();
     EXPECT_EQ(r.calls.size(), 3u);
+    // Enabled again while the button is still held, it starts again.
+    set.Enable();
+    Frame();
+    EXPECT_EQ(r.Phases(), (std::vector{S, P, C, S, P}));
+}
+
+TEST_F(InputFixture, HandlersMayAddActionsAndSetsWhileInputRuns) {
+    std::vector<std::unique_ptr<InputActionSet>> made;
+    movement.started.Add([&](const CallbackContext&) {
+        for (int i = 0; i < 20; ++i) set.AddAction("Extra" + std::to_string(i)).AddBinding(InputBinding::Wasd());
+        made.push_back(std::make_unique<InputActionSet>("Vehicle"));
+        made.back()->AddAction("Horn", InputActionType::Button).AddBinding(InputBinding::KeyBinding(Key::H));
+        made.back()->Enable();
+    });
+    int horns = 0;
+    input.FeedKey(Key::W, true);
+    input.FeedKey(Key::H, true);
+    Frame();
+    ASSERT_EQ(made.size(), 1u);
+    made.back()->FindAction("Horn")->started.Add([&](const CallbackContext&) { ++horns; });
+    input.FeedKey(Key::H, false);
+    input.FeedKey(Key::H, true);
+    Frame();
+    EXPECT_EQ(horns, 1);
 }
 
 TEST_F(InputFixture, FocusLossReleasesHeldControls) {

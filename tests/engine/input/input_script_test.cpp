@@ -66,6 +66,8 @@ TEST(InputScriptParse, MalformedLinesStopWithTheirLineNumberAndReason) {
         {"1 action Movement performed 1 2 3", 1, "too many values"},
         {"# ok\n2 click   # only a comment", 2, "expected: TIME click PATH"},
         {"1 drag 40", 1, "expected: TIME drag DX DY"},
+        {"1 drag 40 0 0", 1, "drag time in seconds above 0"},
+        {"1 drag 40 0 1 2", 1, "expected: TIME drag DX DY"},
         {"1 drag 40 1e999", 1, "expected a number"},
         {"1 quit now", 1, "quit takes nothing"},
         {"1 click A\x01" "B", 1, "control character"},
@@ -173,6 +175,23 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
     EXPECT_FALSE(player.failed());
 }
 
+TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
+    auto player = Load("1.0 drag 60 -30 0.5\n");
+    std::vector<Vec2> drags;
+    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    input.SetScriptPlayer(&player);
+    rt.Advance(2.0f, 0.1f);
+    ASSERT_EQ(drags.size(), 5u);
+    Vec2 sum(0);
+    for (Vec2 d : drags) {
+        EXPECT_NEAR(d.x, 12.0f, 1e-3f);
+        sum += d;
+    }
+    EXPECT_NEAR(sum.x, 60.0f, 1e-3f);
+    EXPECT_NEAR(sum.y, -30.0f, 1e-3f);
+    EXPECT_TRUE(player.finished());
+}
+
 TEST_F(ScriptRun, UnknownPathOrActionStopsTheRunWithTheLine) {
     struct Case {
         const char* text;
@@ -210,6 +229,47 @@ TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {
     ASSERT_TRUE(player.failed());
     EXPECT_TRUE(quit);
     EXPECT_NE(player.error()->ToString().find("HUD/Controls/CheckNewOrder"), std::string::npos);
+
+    // The UI layer's handler on the input system serves a player without its own.
+    std::vector<std::string> paths;
+    input.SetUIClickHandler([&](std::string_view p) {
+        paths.emplace_back(p);
+        return true;
+    });
+    InputScriptPlayer second(ParseInputScript("0 click HUD/Controls/CheckNewOrder").script);
+    second.Update(0.0, input);
+    EXPECT_FALSE(second.failed());
+    EXPECT_EQ(paths, std::vector<std::string>{"HUD/Controls/CheckNewOrder"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
+    Runtime rt;
+    InputSystem input;
+    rt.AddSystem(&input);
+    auto* go = GameObject::Create("Hub");
+    auto* holder = go->AddComponent<InputActionsComponent>();
+    auto& brake = holder->actions.AddAction("Brake", InputActionType::Button);
+    brake.AddBinding(InputBinding::KeyBinding(Key::Space));
+    EXPECT_TRUE(brake.enabled());
+    int started = 0, canceled = 0;
+    brake.started.Add([&](const CallbackContext&) { ++started; });
+    brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
+    input.FeedKey(Key::Space, true);
+    rt.Step(0.02f);
+    go->SetActive(false);  // cancels the held button
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_FALSE(brake.enabled());
+    input.FeedKey(Key::Space, false);
+    rt.Step(0.02f);
+    EXPECT_EQ(canceled, 1);
+    go->SetActive(true);
+    EXPECT_TRUE(brake.enabled());
+    rt.RemoveSystem(&input);
 }
 
 }  // namespace

@@ -39,6 +39,28 @@ TEST(SdlFeed, KeysFingersAndRepeatsReachTheSystem) {
     FeedSdlEvent(input, f, {800, 600});
     input.Process(0.1);
     EXPECT_EQ(starts, 1);
-    ASSERT_NE(input.FindFinger(5), nullptr);
-    EXPECT_EQ(input.FindFinger(5)->screenPos, Vec2(400, 150));
+    // Normalised from the top left to pixels from the bottom left.
+    ASSERT_NE(input.FindFinger(6), nullptr);
+    EXPECT_EQ(input.FindFinger(6)->screenPos, Vec2(400, 450));
+    EXPECT_EQ(input.FingerCount(), 1);
+
+    // The mouse is finger 0; moving it down the window is a negative screen delta.
+    SDL_Event m{};
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.x = 100;
+    m.button.y = 100;
+    FeedSdlEvent(input, m, {800, 600});
+    input.Process(0.2);
+    SDL_Event mv{};
+    mv.type = SDL_MOUSEMOTION;
+    mv.motion.x = 100;
+    mv.motion.y = 110;
+    mv.motion.yrel = 10;
+    FeedSdlEvent(input, mv, {800, 600});
+    input.Process(0.3);
+    const Finger* mouse = input.FindFinger(InputSystem::kMouseFingerId);
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_EQ(mouse->lastScreenPos, Vec2(100, 500));
+    EXPECT_EQ(mouse->ScreenDelta(), Vec2(0, -10));
 }

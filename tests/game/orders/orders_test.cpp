@@ -32,8 +32,8 @@ struct OrderLoop : GameFixture {
     std::vector<std::string> events;
     double waitAt = -1, appearAt = -1, timeOutAt = -1;
 
-    explicit OrderLoop(int tutorialStep = 13, std::vector<Vec3> areaPositions = {{0, 0, 50}, {0, 0, 80}, {60, 0, 0},
-                                                                                 {0, 0, 250}}) {
+    explicit OrderLoop(int tutorialStep = 13,
+                       std::vector<Vec3> areaPositions = {{0, 0, 50}, {0, 0, 80}, {60, 0, 0}, {0, 0, 250}}) {
         SaveSystem::SetCurrentTutorialStep(tutorialStep);
         burger.itemName = "Cheese Burger";
         burger.itemPrice = 7;
@@ -103,8 +103,12 @@ struct OrderLoop : GameFixture {
         inventory->onXPValueChange.Add([this](int xp) { Note("xp " + std::to_string(xp)); });
     }
 
-    bool Has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    bool Has(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
+    int Count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
     void UntilEvent(const std::string& e, float maxSeconds) {
         rt.AdvanceUntil([&] { return Has(e); }, maxSeconds, kDt);
         ASSERT_TRUE(Has(e)) << "never saw " << e;
@@ -168,7 +172,8 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     ToFirstOffer();
     events.clear();
     orders->OrderAccepted();
-    EXPECT_EQ(events, (std::vector<std::string>{"pick point", "accepted", "order tick 2:0", "start", "check false"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"pick point", "accepted", "order tick 2:0", "start", "check false"}));
     EXPECT_EQ(hud->lastDirectionTxt, "Pick Order From Customer");
     ASSERT_NE(PickPoint(), nullptr);
     const Transform* area = orders->pickNDropPosTrans.get();

@@ -21,9 +21,10 @@ struct PanelTest : GameFixture {
         auto* p = GameObject::Create("Panel", root->transform());
         panel = root->AddComponent<SceneLoadManager>();
         panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<game::BarImage>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<game::Label>();
-        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<game::Label>();
+        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
+        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText =
+            GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             reports.push_back(step + " | " + percent);
         });
@@ -55,9 +56,10 @@ TEST(PanelText, PercentForms) {
         const char* d2;
         const char* plain;
     };
-    const Case cases[] = {{0.0f, "Loading... 00%", "Loading... 0%"},   {0.05f, "Loading... 05%", "Loading... 5%"},
-                          {0.5f, "Loading... 50%", "Loading... 50%"},  {0.779f, "Loading... 77%", "Loading... 77%"},
-                          {0.75f, "Loading... 75%", "Loading... 75%"}, {1.0f, "Loading... 100%", "Loading... 100%"}};
+    const Case cases[] = {
+        {0.0f, "Loading... 00%", "Loading... 0%"},   {0.05f, "Loading... 05%", "Loading... 5%"},
+        {0.5f, "Loading... 50%", "Loading... 50%"},  {0.779f, "Loading... 77%", "Loading... 77%"},
+        {0.75f, "Loading... 75%", "Loading... 75%"}, {1.0f, "Loading... 100%", "Loading... 100%"}};
     for (const Case& c : cases) {
         EXPECT_EQ(SceneLoadManager::PercentD2(c.fill), c.d2) << c.fill;
         EXPECT_EQ(SceneLoadManager::PercentPlain(c.fill), c.plain) << c.fill;
@@ -69,9 +71,10 @@ TEST_F(PanelTest, SceneNamesMatchIgnoringCaseFirstWins) {
         const char* name;
         int index;
     };
-    const Case cases[] = {{"Consent", 0}, {"splash", 1}, {"mainmenu", 2}, {"MAINMENU", 2}, {"GamePlay", 3},
-                          {"Nope", -1},   {"", -1}};
-    for (const Case& c : cases) EXPECT_EQ(SceneLoadManager::GetBuildIndexBySceneName(c.name), c.index) << c.name;
+    const Case cases[] = {{"Consent", 0},  {"splash", 1}, {"mainmenu", 2}, {"MAINMENU", 2},
+                          {"GamePlay", 3}, {"Nope", -1},  {"", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneLoadManager::GetBuildIndexBySceneName(c.name), c.index) << c.name;
 }
 
 TEST_F(PanelTest, StagedRunFrom75ReachesEachStepAndHidesAfterTheLast) {
@@ -82,7 +85,8 @@ TEST_F(PanelTest, StagedRunFrom75ReachesEachStepAndHidesAfterTheLast) {
     const std::vector<int> expected = {77, 80, 83, 86, 88, 91, 94, 97, 100};
     ASSERT_EQ(reports.size(), 9u);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(reports[i], "Loading: Step" + std::to_string(i + 1) + " | Loading... " + std::to_string(expected[i]) + "%");
+        EXPECT_EQ(reports[i], "Loading: Step" + std::to_string(i + 1) + " | Loading... " +
+                                  std::to_string(expected[i]) + "%");
     EXPECT_TRUE(panel->panelShown());
     EXPECT_TRUE(engine::AudioListener::pause());
     const double hidden = HiddenAt(3.0);
@@ -133,7 +137,7 @@ TEST_F(PanelTest, SceneLoadPausesAudioKillsTweensAndHoldsAt75) {
     EXPECT_FLOAT_EQ(fills.front(), 0.5f);
     for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
     EXPECT_FLOAT_EQ(panel->fill(), 0.75f);
-    EXPECT_EQ(panel->progressText->text, "Loading... 75%");
+    EXPECT_EQ(panel->progressText->text(), "Loading... 75%");
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "MainMenu");
     EXPECT_TRUE(panel->panelShown());
     EXPECT_TRUE(engine::AudioListener::pause()) << "only the staged run resumes audio";
@@ -154,4 +158,27 @@ TEST_F(PanelTest, SecondPanelDestroysItself) {
     Frames(1);
     EXPECT_EQ(SceneLoadManager::Instance(), panel);
     EXPECT_EQ(GameObject::Find("SecondPanel"), nullptr);
+}
+
+TEST_F(PanelTest, LoadByEnumWaitsWholeSeconds) {
+    Frames(1);
+    engine::RunTask(panel->LoadSceneWithEnum(SceneType::GamePlay, 1.7f));
+    Seconds(0.95f);
+    EXPECT_FALSE(engine::AudioListener::pause()) << "still waiting";
+    Seconds(0.2f);
+    EXPECT_TRUE(engine::AudioListener::pause()) << "the load began after 1 s, the fraction dropped";
+    Seconds(1.0f);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "GamePlay");
+}
+
+TEST_F(PanelTest, TimedFillWithoutABarStillCompletes) {
+    Frames(1);
+    panel->fillImage.reset();
+    bool completed = false;
+    engine::RunTask(panel->SetFakeLoadingPanel(0, 0.5f, 1.0f, [&] { completed = true; }));
+    Seconds(0.9f);
+    EXPECT_FALSE(completed);
+    Seconds(0.2f);
+    EXPECT_TRUE(completed) << "the splash must still move on";
+    EXPECT_TRUE(log.Contains("SceneLoadManager => SetFakeLoadingPanel() fillImage is missing"));
 }

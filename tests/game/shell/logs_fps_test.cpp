@@ -52,10 +52,10 @@ TEST(FPSText, RatingAndFormat) {
 TEST_F(LogsTest, OverlaySmoothsFromZeroAndIgnoresTimeScale) {
     auto* go = engine::GameObject::Create("FPSDisplay");
     auto* fps = go->AddComponent<FPSDisplay>();
-    fps->infoText = engine::GameObject::Create("Info", go->transform())->AddComponent<game::Label>();
+    fps->infoText = engine::GameObject::Create("Info", go->transform())->AddComponent<engine::Text>();
     fps->Measure(0.02f);
     EXPECT_FLOAT_EQ(fps->deltaTime, 0.002f) << "starts from 0 and moves a tenth of the way";
-    EXPECT_NE(fps->infoText->text.find("FPS:</b> 500.0"), std::string::npos) << fps->infoText->text;
+    EXPECT_NE(fps->infoText->text().find("FPS:</b> 500.0"), std::string::npos) << fps->infoText->text();
     for (int i = 0; i < 200; ++i) fps->Measure(0.02f);
     EXPECT_NEAR(1.0f / fps->deltaTime, 50.0f, 0.1f);
     EXPECT_NEAR(fps->averageFPS, 50.0f, 0.01f);

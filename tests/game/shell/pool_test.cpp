@@ -24,9 +24,10 @@ public:
     void Note(const char* what) {
         if (!g_trace) return;
         const Vec3 p = transform()->position();
-        g_trace->push_back(std::string(what) + (gameObject()->activeSelf() ? " active" : " inactive") + " x=" +
-                           std::to_string(static_cast<int>(p.x)) +
-                           (transform()->parent() ? " parent=" + transform()->parent()->gameObject()->name() : ""));
+        g_trace->push_back(
+            std::string(what) + (gameObject()->activeSelf() ? " active" : " inactive") +
+            " x=" + std::to_string(static_cast<int>(p.x)) +
+            (transform()->parent() ? " parent=" + transform()->parent()->gameObject()->name() : ""));
     }
 };
 
@@ -115,7 +116,8 @@ TEST_F(PoolTest, BadInputIsLoggedAndHarmless) {
     EXPECT_TRUE(log.Contains("Cannot register a null prefab."));
 
     EXPECT_EQ(Take(marked), nullptr);
-    EXPECT_TRUE(log.Contains("Object with ID " + std::to_string(marked.id()) + " is not registered in the pool."));
+    EXPECT_TRUE(
+        log.Contains("Object with ID " + std::to_string(marked.id()) + " is not registered in the pool."));
 
     const size_t before = log.lines().size();
     pool->ReturnPooledObject(nullptr);

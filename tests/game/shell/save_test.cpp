@@ -94,7 +94,7 @@ TEST(SaveCounters, SaturatingAdd) {
     struct Case {
         int value, add, expected;
     };
-    const Case cases[] = {{0, 1, 1}, {INT_MAX, 1, INT_MAX}, {INT_MAX - 5, 10, INT_MAX}, {-3, 10, 7},
-                          {INT_MIN, -1, INT_MIN}, {100, 10, 110}};
+    const Case cases[] = {{0, 1, 1},   {INT_MAX, 1, INT_MAX},  {INT_MAX - 5, 10, INT_MAX},
+                          {-3, 10, 7}, {INT_MIN, -1, INT_MIN}, {100, 10, 110}};
     for (const Case& c : cases) EXPECT_EQ(SaveSystem::SaturatingAdd(c.value, c.add), c.expected) << c.value;
 }

@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "game_fixture.h"
+#include "gameplay/DeliveryAreas.h"
 #include "gameplay/Scenes.h"
 
 using engine::GameObject;
@@ -29,9 +30,10 @@ struct StartUp : GameFixture {
         auto* p = GameObject::Create("Panel", root->transform());
         panel = root->AddComponent<SceneLoadManager>();
         panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<game::BarImage>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<game::Label>();
-        panel->loadingGameAssetsText = GameObject::Create("Step", p->transform())->AddComponent<game::Label>();
+        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
+        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText =
+            GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
         panel->fillImage->SetFillAmount(0.75f);
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);
@@ -46,15 +48,17 @@ struct StartUp : GameFixture {
         });
     }
     void RunUntilInitialised() {
-        rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 10,
-                        kDt);
+        rt.AdvanceUntil(
+            [] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 10,
+            kDt);
         ASSERT_TRUE(GameplayManager::Instance()->IsInitialize());
     }
 };
 
-const char* const kReports[] = {"InventoryManager",      "TrafficComponent",       "NPCManager",
-                                "EnterExitVehicleManager", "VehicleManager",       "GameplayUIManager",
-                                "OrderManagementSystem", "MyCharacterController", "Everything Is Loaded Successfully"};
+const char* const kReports[] = {
+    "InventoryManager",        "TrafficComponent",      "NPCManager",
+    "EnterExitVehicleManager", "VehicleManager",        "GameplayUIManager",
+    "OrderManagementSystem",   "MyCharacterController", "Everything Is Loaded Successfully"};
 const char* const kPercents[] = {"77", "80", "83", "86", "88", "91", "94", "97", "100"};
 
 }  // namespace
@@ -66,11 +70,13 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     RunUntilInitialised();
     ASSERT_GE(trace.size(), 9u);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%") << i;
+        EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
+            << i;
     // Each later manager's step is named in one error line and still reported.
     for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
                                 "GameplayUIManager", "MyCharacterController"})
-        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1) << missing;
+        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
+            << missing;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing")) << "the tutorial is complete";
     SoundManager* sound = SoundManager::Instance();
@@ -168,4 +174,49 @@ TEST_F(LogInDay, CountsEachNewLocalDayOnce) {
         EXPECT_EQ(gm->LastLogInDate(), c.expectedDate) << c.what;
         EXPECT_EQ(log.Contains("LastLogInDate is not a date"), c.error) << c.what;
     }
+}
+
+namespace {
+struct Areas : GameFixture {};
+
+// Areas of a set: the root and its active descendants, as the order loop takes them.
+std::vector<engine::Vec3> AreaPositions(engine::Transform* root) {
+    std::vector<engine::Vec3> out{root->position()};
+    for (engine::Transform* c : root->children()) out.push_back(c->position());
+    return out;
+}
+}  // namespace
+
+TEST_F(Areas, PlaceholderAreasAreSpreadTenToThreeHundredMetresApart) {
+    content::DeliveryAreaSet set = content::PlacePlaceholderAreas();
+    ASSERT_NE(set.deliveryAreas, nullptr);
+    ASSERT_NE(set.tutorialPickUp, nullptr);
+    ASSERT_NE(set.tutorialDrop, nullptr);
+    const auto pos = AreaPositions(set.deliveryAreas);
+    ASSERT_GE(pos.size(), 10u);
+    for (size_t i = 1; i < pos.size(); ++i)
+        for (size_t j = i + 1; j < pos.size(); ++j) {
+            const float d = engine::math::Distance(pos[i], pos[j]);
+            EXPECT_GE(d, 10.0f) << i << "," << j;
+            EXPECT_LE(d, 300.0f) << i << "," << j;
+        }
+}
+
+TEST_F(Areas, GameplaySceneHasAChoiceFromTheSpawnPoint) {
+    SaveSystem::SetCurrentTutorialStep(13);
+    content::BuildGameplayScene();
+    Frames(1);
+    OrderManagementSystem* orders = OrderManagementSystem::Instance();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(orders->deliveryPointParentTrans.get(), nullptr);
+    ASSERT_NE(orders->tutorialPickUpTargetPointTrans.get(), nullptr);
+    ASSERT_NE(orders->tutorialDropTargetPointTrans.get(), nullptr);
+    const engine::Vec3 spawn = GameplayManager::Instance()->SpawnPosTrans()->position();
+    int inRing = 0;
+    for (const engine::Vec3& p : AreaPositions(orders->deliveryPointParentTrans.get())) {
+        const float d = engine::math::Distance(p, spawn);
+        inRing += (d >= 10.0f && d <= 100.0f) ? 1 : 0;
+    }
+    EXPECT_GE(inRing, 2) << "a first pick-up and a different drop-off can be found near the start";
+    EXPECT_FALSE(log.Contains("using the placeholder ones")) << "the city provides the areas";
 }

@@ -2,7 +2,6 @@
 // A fresh headless game world per test: manual clock, in-memory store, fixed date, seeded random.
 #include <gtest/gtest.h>
 
-#include "Scripts/Bridge/UiBridge.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "engine/audio/audio_source.h"
@@ -11,6 +10,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/ui.h"
 
 struct GameFixture : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;

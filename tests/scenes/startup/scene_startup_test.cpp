@@ -1,4 +1,5 @@
 // The game from its first scene on a fresh store, on the virtual clock.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,13 @@ struct FromConsent : GameFixture {
                 hooked = true;
             }
             const std::string scene = engine::SceneManager::GetActiveScene()->name();
-            if (scene == "Splash" && panel->progressText && !panel->progressText->text.empty() &&
-                (splashTexts.empty() || splashTexts.back() != panel->progressText->text))
-                splashTexts.push_back(panel->progressText->text);
+            if (scene == "Splash" && panel->progressText && !panel->progressText->text().empty() &&
+                (splashTexts.empty() || splashTexts.back() != panel->progressText->text()))
+                splashTexts.push_back(panel->progressText->text());
             const bool paused = engine::AudioListener::pause();
             if (paused && !wasPaused && loadStartedAt < 0) loadStartedAt = engine::Time::time();
-            if (paused && panel->fill() == 0.75f && panel->progressText->text == "Loading... 75%") sawPausedAt75 = true;
+            if (paused && panel->fill() == 0.75f && panel->progressText->text() == "Loading... 75%")
+                sawPausedAt75 = true;
             if (!paused && wasPaused) resumedAt = engine::Time::time();
             wasPaused = paused;
             if (hiddenAt < 0 && reports.size() == 9 && !panel->panelShown()) hiddenAt = engine::Time::time();
@@ -76,9 +78,10 @@ TEST_F(FromConsent, SplashLoadStartUpAndTheLoadingPanel) {
     EXPECT_NEAR(loadStartedAt, 3.0, 0.1) << "the scene load starts when the splash fill ends";
     EXPECT_TRUE(sawPausedAt75) << "the load reaches 75 % with audio paused";
 
-    const char* steps[] = {"InventoryManager",      "TrafficComponent",       "NPCManager",
-                           "EnterExitVehicleManager", "VehicleManager",       "GameplayUIManager",
-                           "OrderManagementSystem", "MyCharacterController", "Everything Is Loaded Successfully"};
+    const char* steps[] = {
+        "InventoryManager",        "TrafficComponent",      "NPCManager",
+        "EnterExitVehicleManager", "VehicleManager",        "GameplayUIManager",
+        "OrderManagementSystem",   "MyCharacterController", "Everything Is Loaded Successfully"};
     const char* percents[] = {"77", "80", "83", "86", "88", "91", "94", "97", "100"};
     ASSERT_EQ(reports.size(), 9u);
     for (int i = 0; i < 9; ++i) {
@@ -117,4 +120,23 @@ TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {
     EXPECT_TRUE(GameplayManager::Instance()->IsInitialize());
     EXPECT_EQ(SaveSystem::TotalLogIn(), 1);
     EXPECT_NE(OrderManagementSystem::Instance(), nullptr) << "the new scene's managers took their slots";
+}
+
+TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
+    engine::Prefs::SetInt("CurrentTutorialStep", 13);
+    const std::string path = ::testing::TempDir() + "courier_scene_startup.log";
+    ASSERT_TRUE(engine::Log::OpenFile(path));
+    Run(40.0f);
+    engine::Log::OpenFile("");
+    std::ifstream in(path);
+    std::vector<std::pair<double, std::string>> waits;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("OrderSystemManager=> WaitForNewOrder()") != std::string::npos)
+            waits.emplace_back(std::stod(line), line);
+    // Set-up, then each offer that nobody answers times out 15 s later and waits again.
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.1);
+    EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
+    EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
+    EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
 }

@@ -5,7 +5,9 @@
 #include "Scripts/SaveSystem.h"
 #include "engine/core/prefs.h"
 
-bool AchievemenTypeBaseSO::GetClaimedStatus() const { return engine::Prefs::GetInt(GetAchievementKey(), 0) == 1; }
+bool AchievemenTypeBaseSO::GetClaimedStatus() const {
+    return engine::Prefs::GetInt(GetAchievementKey(), 0) == 1;
+}
 void AchievemenTypeBaseSO::SetClaimedStatus(bool status) const {
     engine::Prefs::SetInt(GetAchievementKey(), status ? 1 : 0);
 }
