@@ -20,6 +20,7 @@
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Sounds.h"
+#include "player/Courier.h"
 
 namespace content {
 
@@ -159,9 +160,11 @@ void BuildGameplayScene() {
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
     engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
     spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
-    // Stands in for the walking player until it exists, so the order loop can measure from it.
-    engine::GameObject* player = engine::GameObject::Create("Player", spawn->transform());
-    player->SetTag("Player");
+    // The walking courier with its input hub and camera rigs, standing at the start on ground it can walk.
+    AddCityColliders(cityRoot);
+    BuildCourier(spawn->transform(), spawn->transform()->position(),
+                 start ? start->rotation() : engine::Quat(1, 0, 0, 0));
+    BuildOnFootControls();
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 

@@ -17,3 +17,5 @@ void EnterVehicleInteractable::OnInteractionEnded() {
     if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance()) m->OnInteractableDetected(nullptr, nullptr);
     InteractableBase::OnInteractionEnded();
 }
+
+VehicleBase* EnterVehicleInteractable::GetVehicleBase() const { return vehicleBase.get(); }

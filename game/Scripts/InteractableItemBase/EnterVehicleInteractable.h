@@ -7,7 +7,7 @@ class VehicleBase;
 class EnterVehicleInteractable : public InteractableBase {
 public:
     engine::Ref<VehicleBase> vehicleBase;
-    VehicleBase* GetVehicleBase() const { return vehicleBase.get(); }
+    VehicleBase* GetVehicleBase() const;
 
     // Set-up at creation: the vehicle on this object or the nearest ancestor, and register on it.
     void Awake() override;

@@ -11,11 +11,7 @@ public:
     static EnterExitVehicleManager* Instance() { return instance_.get(); }
 
     void OnInteractableDetected(EnterVehicleInteractable* enterVehicleInteractable,
-                                MyCharacterController* myCharacterController) {
-        currentEnterVehicleInteractable = enterVehicleInteractable;
-        currentCharacterController = myCharacterController;
-        ++detectionReports;
-    }
+                                MyCharacterController* myCharacterController);
 
     engine::Ref<EnterVehicleInteractable> currentEnterVehicleInteractable;
     engine::Ref<MyCharacterController> currentCharacterController;

@@ -8,7 +8,5 @@ class EnterVehicleInteractable;
 class VehicleBase : public engine::Component, public IDamagableInterface {
 public:
     engine::Ref<EnterVehicleInteractable> enterVehicleInteractable;
-    EnterVehicleInteractable* GetEnterVehicleInteractable() const { return enterVehicleInteractable.get(); }
-    void SetEnterVehicleInteractable(EnterVehicleInteractable* e) { enterVehicleInteractable = e; }
     void TakeDamage(float, engine::Vec3, NatureElementType, float) override {}
 };

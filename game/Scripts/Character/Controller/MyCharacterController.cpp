@@ -20,6 +20,14 @@ engine::Vec2 MyCharacterController::_MoveInput() {
     return moveInput;
 }
 
+PlayerBehaviourBase* MyCharacterController::_ThirdPersonBehaviour() const { return thirdPersonHandler.get(); }
+PlayerBehaviourBase* MyCharacterController::_FirstPersonBehaviour() const { return firstPersonHandler.get(); }
+CharacterRigHandler* MyCharacterController::GetCharacterRigHandler() const { return characterRigHandler.get(); }
+PlayerInteractionHandler* MyCharacterController::GetPlayerInteractionHandler() const {
+    return playerInteractionHandler.get();
+}
+PlayerItemHolder* MyCharacterController::GetPlayerItemHolder() const { return playerItemHolder.get(); }
+
 engine::Transform* MyCharacterController::GetItemHoldingParentTrans() const {
     CharacterRigHandler* rig = characterRigHandler.get();
     return rig ? rig->ItemHoldingPosParentTrans() : nullptr;

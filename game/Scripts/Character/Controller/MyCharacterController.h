@@ -60,12 +60,12 @@ public:
     engine::Vec2 _MoveInput();
     bool OverrideUserInput() const { return overrideUserInput; }
     bool IsPlayerActive() const { return isPlayerActive; }
-    PlayerBehaviourBase* _ThirdPersonBehaviour() const { return thirdPersonHandler.get(); }
-    PlayerBehaviourBase* _FirstPersonBehaviour() const { return firstPersonHandler.get(); }
+    PlayerBehaviourBase* _ThirdPersonBehaviour() const;
+    PlayerBehaviourBase* _FirstPersonBehaviour() const;
     PlayerInfoSO* PlayerInfOStats() const { return heroStats; }
-    CharacterRigHandler* GetCharacterRigHandler() const { return characterRigHandler.get(); }
-    PlayerInteractionHandler* GetPlayerInteractionHandler() const { return playerInteractionHandler.get(); }
-    PlayerItemHolder* GetPlayerItemHolder() const { return playerItemHolder.get(); }
+    CharacterRigHandler* GetCharacterRigHandler() const;
+    PlayerInteractionHandler* GetPlayerInteractionHandler() const;
+    PlayerItemHolder* GetPlayerItemHolder() const;
     engine::Transform* GetItemHoldingParentTrans() const;
     engine::MultiAimConstraint* _SpineMultiAimConstraint() const;
     std::function<void()>& OnCloseCurrentBehaviour() { return onCloseCurrentBehaviour; }
