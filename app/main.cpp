@@ -16,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_script.h"
+#include "engine/physics/physics.h"
 #include "engine/input/input_system.h"
 #include "game_entry.h"
 #include "options.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         input.SetScriptPlayer(script.get());
     }
     engine::Runtime rt;
+    // The physics world registers with the runtime, so it is made right after it.
+    engine::PhysicsWorld physics;
     rt.AddSystem(&input);
     rt.AddSystem(&audio);
     RegisterGameScenes();

@@ -164,7 +164,7 @@ void BuildGameplayScene() {
     AddCityColliders(cityRoot);
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
-    BuildOnFootControls();
+    engine::GameObject* onFoot = BuildOnFootControls();
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 
@@ -194,6 +194,8 @@ void BuildGameplayScene() {
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();
+    if (engine::Transform* dot = onFoot->transform()->Find(kAimDotName))
+        gameplay->DotImage = dot->gameObject()->GetComponent<engine::Image>();
 }
 
 void RegisterScenes() {

@@ -396,6 +396,9 @@ GameObject* BuildOnFootControls() {
         GameObject* go = ui(b.action, root, Vec2(1, 0), b.pos, Vec2(130, 130), b.color);
         go->AddComponent<OnScreenButtonControl>(OnScreenName(b.action));
     }
+    // The aiming dot the camera cone colours; it takes no touches.
+    GameObject* dot = ui(kAimDotName, root, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(14, 14), engine::Color::White());
+    dot->GetComponent<engine::Image>()->raycastTarget = false;
     return root;
 }
 

@@ -48,7 +48,9 @@ engine::GameObject* BuildCourierCharacter(engine::Transform* parent, const engin
                                           const engine::Quat& rotation);
 Courier BuildCourier(engine::Transform* parent, const engine::Vec3& position, const engine::Quat& rotation);
 
-// The on-foot on-screen joystick and buttons, bound to the same actions, on a HUD canvas.
+// The on-foot on-screen joystick and buttons, bound to the same actions, and the aiming dot
+// (a child named kAimDotName with an Image), on a HUD canvas.
+inline constexpr const char* kAimDotName = "AimDot";
 engine::GameObject* BuildOnFootControls();
 
 // Static colliders for the city's ground and collision boxes (once per city root).
