@@ -315,8 +315,10 @@ GameObject* BuildCourierCharacter(Transform* parent, const Vec3& position, const
     rigHandler->animator = animator;
     rigHandler->isRagDoll = false;  // the courier never falls into a ragdoll
 
+    // Both behaviours start switched off: taking control enables the chosen one.
     auto* third = player->AddComponent<ThirdPersonHandler>();
     third->playerMovementSpeed = kCourierMovementSpeed;
+    third->SetEnabled(false);
     auto* first = player->AddComponent<FirstPersonHandler>();
     first->playerMovementSpeed = kCourierMovementSpeed;
     first->SetEnabled(false);
