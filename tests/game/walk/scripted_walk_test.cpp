@@ -1,0 +1,60 @@
+// A scripted run of the gameplay scene: the courier walks forward for 5 s under the same scripted
+// input the headless app plays with --script.
+#include <sstream>
+
+#include "Scripts/GameplayManager.h"
+#include "engine/anim/humanoid.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input_script.h"
+#include "gameplay/Scenes.h"
+#include "walk_fixture.h"
+
+namespace {
+
+struct ScriptedWalk : WalkFixture {
+    engine::AudioSystem audio{engine::AudioSystem::Output::Silent};
+    ScriptedWalk() { rt.AddSystem(&audio); }
+    ~ScriptedWalk() override { rt.RemoveSystem(&audio); }
+};
+
+TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
+    engine::Runtime::Current().BeginBuild();
+    content::BuildGameplayScene();
+    engine::Runtime::Current().EndBuild();
+    rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 30.0f,
+                    kDt);
+    MyCharacterController* courier = MyCharacterController::Instance();
+    ASSERT_NE(courier, nullptr);
+    ASSERT_TRUE(courier->isPlayerActive);
+    Seconds(1.0f);  // settle on the ground
+
+    const double start = std::ceil(engine::Time::time()) + 1.0;
+    std::ostringstream text;
+    text << start << " action Movement performed 0 1\n" << start + 5.0 << " action Movement performed 0 0\n";
+    engine::InputScriptParse parsed = engine::ParseInputScript(text.str());
+    ASSERT_TRUE(parsed.ok());
+    engine::InputScriptPlayer script(std::move(parsed.script));
+    input.SetScriptPlayer(&script);
+
+    rt.AdvanceUntil([&] { return engine::Time::time() >= start; }, 5.0f, kDt);
+    const engine::Vec3 from = courier->transform()->position();
+    const float yaw = Yaw(courier->transform());
+    rt.AdvanceUntil([&] { return engine::Time::time() >= start + 5.0; }, 10.0f, kDt);
+    Seconds(1.0f);  // the magnitude eases out
+    const engine::Vec3 to = courier->transform()->position();
+    input.SetScriptPlayer(nullptr);
+    ASSERT_TRUE(script.finished());
+    ASSERT_FALSE(script.failed());
+
+    // Expected: the run clip's 4 m/s for 5 s = 20 m. The damped magnitude eases in and out with the
+    // same lag, so what the start loses the stop gives back; allow 0.5 m for the frame granularity.
+    const float expected = engine::clips::kRunSpeed * 5.0f;
+    RecordProperty("distance", std::to_string(glm::length(Flat(to - from))));
+    EXPECT_NEAR(glm::length(Flat(to - from)), expected, 0.5f);
+    // Straight ahead: the camera starts behind the courier, so "forward" is its own facing.
+    EXPECT_NEAR(engine::math::DeltaAngle(Yaw(courier->transform()), yaw), 0.0f, 1.0f);
+    EXPECT_NEAR(to.y, from.y, 0.1f);
+}
+
+}  // namespace
