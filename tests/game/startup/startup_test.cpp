@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
@@ -74,10 +75,13 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
             << i;
     // Each later manager's step is named in one error line and still reported.
     for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
-                                "GameplayUIManager", "MyCharacterController"})
+                                "GameplayUIManager"})
         EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
             << missing;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
+    EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
+    ASSERT_NE(MyCharacterController::Instance(), nullptr);
+    EXPECT_TRUE(MyCharacterController::Instance()->isPlayerActive) << "its Initialize took control on foot";
     EXPECT_FALSE(log.Contains("TutorialHandler is missing")) << "the tutorial is complete";
     SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);

@@ -135,7 +135,9 @@ TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
             waits.emplace_back(std::stod(line), line);
     // Set-up, then each offer that nobody answers times out 15 s later and waits again.
     ASSERT_EQ(waits.size(), 3u);
-    EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.1);
+    // The first wait is logged at the order system's set-up; the later steps of the start-up
+    // (the courier taking control among them) come before its 5 s wait begins.
+    EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.2);
     EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
     EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
