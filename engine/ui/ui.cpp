@@ -34,7 +34,7 @@ bool RectTransform::visible() const {
     return ui && stamp_ == ui->layoutStamp() && !screenRect_.empty();
 }
 Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
-    Vec2 r;
+    Vec2 r(0);
     for (int a = 0; a < 2; ++a) r[a] = scale_[a] != 0 ? (screen[a] - origin_[a]) / scale_[a] : 0.0f;
     return r;
 }
@@ -394,7 +394,7 @@ Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize(const Rect&, const std::vect
     }
     if (!children.empty()) main += spacing * static_cast<float>(children.size() - 1);
     const Vec2 pad(padding.left + padding.right, padding.top + padding.bottom);
-    Vec2 r;
+    Vec2 r(0);
     r[a] = main + pad[a];
     r[b] = cross + pad[b];
     return r;
@@ -432,7 +432,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& own, const std::vector
             if (ctrl[a]) m = slot;
         }
         const float crossSize = ctrl[b] && expand[b] ? inner[b] : BaseSize(c, b, ctrl[b]);
-        Vec2 off, size;
+        Vec2 off(0), size(0);
         off[a] = cursor + (slot - m) * align[a];
         off[b] = padStart[b] + (inner[b] - crossSize) * align[b];
         size[a] = m;

@@ -249,7 +249,7 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     drawList_.push_back(rt);
 
     if (n.selectable && n.selectable->isActiveAndEnabled()) {
-        if (Graphic* g = n.selectable->ResolvedTargetGraphic()) {
+        if (Graphic* g = n.selectable->targetGraphic ? n.selectable->targetGraphic : n.graphic) {
             g->tint_ = n.selectable->TintFor(interactable);
             g->tintStamp_ = stamp_;
         }
