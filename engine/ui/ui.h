@@ -26,6 +26,7 @@ class ScrollRect;
 class Mask;
 class Slider;
 class InputField;
+class Outline;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -137,6 +138,8 @@ public:
     // Component caches, refreshed by the layout when the object's components change.
     Graphic* graphic() const { return node_.graphic; }
     Selectable* selectable() const { return node_.selectable; }
+    Outline* outline() const { return node_.outline; }
+    Mask* mask() const { return node_.mask; }
 
 private:
     friend class UISystem;
@@ -157,6 +160,7 @@ private:
         Mask* mask = nullptr;
         Slider* slider = nullptr;
         InputField* input = nullptr;
+        Outline* outline = nullptr;
     } node_;
     Rect localRect_;
     Rect screenRect_;

@@ -93,6 +93,7 @@ void UISystem::Refresh(RectTransform* rt) {
     n.mask = nullptr;
     n.slider = nullptr;
     n.input = nullptr;
+    n.outline = nullptr;
     for (const auto& sp : go->components()) {
         Component* c = sp.get();
         if (c->destroyRequested()) continue;
@@ -111,6 +112,7 @@ void UISystem::Refresh(RectTransform* rt) {
         take(n.mask);
         take(n.slider);
         take(n.input);
+        take(n.outline);
     }
     if (n.graphic) n.graphic->rt_ = rt;
     n.childT.assign(ch.begin(), ch.end());

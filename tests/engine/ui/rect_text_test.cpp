@@ -125,3 +125,25 @@ TEST(RichText, TagFormsAndMalformedInput) {
 }
 
 }  // namespace
+
+#include <climits>
+#include <cmath>
+
+#include "engine/ui/text_format.h"
+
+namespace {
+
+TEST(TextFormat, PaddingFlagsAndFloats) {
+    const std::pair<long long, const char*> pads[] = {{0, "00"}, {5, "05"}, {42, "42"}, {123, "123"}, {-5, "-05"},
+                                                      {-42, "-42"}, {LLONG_MIN, "-9223372036854775808"}};
+    for (auto [v, want] : pads) EXPECT_EQ(engine::Pad2(v), want) << v;
+    EXPECT_EQ(engine::PadPair(3, 7), "03:07");
+    EXPECT_STREQ(engine::BoolText(true), "True");
+    EXPECT_STREQ(engine::BoolText(false), "False");
+    const std::pair<float, const char*> floats[] = {{50, "50"},          {50.5f, "50.5"},       {0.1f, "0.1"},
+                                                    {-0.0f, "0"},        {1.0f / 3, "0.3333333"}, {1e7f, "1E+07"},
+                                                    {NAN, "NaN"},        {-INFINITY, "-Infinity"}};
+    for (auto [v, want] : floats) EXPECT_EQ(engine::FloatText(v), want) << v;
+}
+
+}  // namespace
