@@ -82,21 +82,36 @@ void Text::SetText(std::string_view s) {
     if (s == text_) return;
     text_.assign(s);
     dirty_ = true;
+    measuredWith_ = 0;
+}
+Vec2 Text::preferredSize() const {
+    const UISystem* ui = UISystem::Current();
+    const uint64_t gen = ui ? ui->measureGeneration() : 1;
+    if (measuredWith_ != gen || measuredSpacing_ != lineSpacing) {
+        const auto& r = runs();
+        preferred_ = ui ? ui->MeasureText(r, lineSpacing) : UISystem::EstimateTextSize(r, lineSpacing);
+        measuredWith_ = gen;
+        measuredSpacing_ = lineSpacing;
+    }
+    return preferred_;
 }
 void Text::SetFontSize(float s) {
     if (s == fontSize_) return;
     fontSize_ = s;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 void Text::SetFontStyle(FontStyle s) {
     if (s == fontStyle_) return;
     fontStyle_ = s;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 void Text::SetRichText(bool on) {
     if (on == richText_) return;
     richText_ = on;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 const std::vector<TextRun>& Text::runs() const {
     if (dirty_) {
@@ -368,7 +383,10 @@ float LayoutGroup::BaseSize(RectTransform* c, int axis, bool controlled) {
         const float p = axis == 0 ? e->preferredWidth : e->preferredHeight;
         if (p >= 0) return p;
     }
-    if (controlled) return 0;
+    if (controlled) {
+        if (const Text* t = c->node_.text) return t->preferredSize()[axis];
+        return 0;
+    }
     return c->anchorMin[axis] == c->anchorMax[axis] ? c->sizeDelta[axis] : c->rect().size[axis];
 }
 

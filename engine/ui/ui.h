@@ -27,6 +27,7 @@ class Mask;
 class Slider;
 class InputField;
 class Outline;
+class Text;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -161,6 +162,7 @@ private:
         Slider* slider = nullptr;
         InputField* input = nullptr;
         Outline* outline = nullptr;
+        Text* text = nullptr;
     } node_;
     Rect localRect_;
     Rect screenRect_;
@@ -283,6 +285,8 @@ public:
     void SetRichText(bool on);
     // Style runs for the painter (parsed on first read after a change).
     const std::vector<TextRun>& runs() const;
+    // Unwrapped size of the text in canvas units, from the UI system's text measure (cached).
+    Vec2 preferredSize() const;
 
 private:
     std::string text_;
@@ -291,6 +295,9 @@ private:
     bool richText_ = true;
     mutable bool dirty_ = true;
     mutable std::vector<TextRun> runs_;
+    mutable Vec2 preferred_{0};
+    mutable uint64_t measuredWith_ = 0;  // measure generation; 0: not measured since the last change
+    mutable float measuredSpacing_ = 0;
 };
 
 // An outline drawn around the element's graphic (the flag is the component's enabled state).

@@ -94,6 +94,7 @@ void UISystem::Refresh(RectTransform* rt) {
     n.slider = nullptr;
     n.input = nullptr;
     n.outline = nullptr;
+    n.text = nullptr;
     for (const auto& sp : go->components()) {
         Component* c = sp.get();
         if (c->destroyRequested()) continue;
@@ -113,6 +114,7 @@ void UISystem::Refresh(RectTransform* rt) {
         take(n.slider);
         take(n.input);
         take(n.outline);
+        take(n.text);
     }
     if (n.graphic) n.graphic->rt_ = rt;
     n.childT.assign(ch.begin(), ch.end());
@@ -189,9 +191,15 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     const bool hasLayout = n.layout && n.layout->enabled();
 
     AnchorResult placed = PlaceInParent(pl, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
-    if (n.fitter && n.fitter->enabled() && hasLayout) {
-        collectChildren();
-        const Vec2 pref = n.layout->PreferredSize(placed.localRect, scratch_);
+    Text* fitText = hasLayout ? nullptr : n.text;
+    if (n.fitter && n.fitter->enabled() && (hasLayout || fitText)) {
+        Vec2 pref;
+        if (hasLayout) {
+            collectChildren();
+            pref = n.layout->PreferredSize(placed.localRect, scratch_);
+        } else {
+            pref = fitText->preferredSize();
+        }
         const bool fit[2] = {n.fitter->horizontalFit == ContentSizeFitter::FitMode::PreferredSize,
                              n.fitter->verticalFit == ContentSizeFitter::FitMode::PreferredSize};
         for (int a = 0; a < 2; ++a)
@@ -476,6 +484,39 @@ void UISystem::Backspace() {
 }
 void UISystem::Submit() {
     if (InputField* f = focused_.get()) f->Submit();
+}
+
+// ---- text measure --------------------------------------------------------------------------
+
+void UISystem::SetTextMeasure(TextMeasure m) {
+    measure_ = std::move(m);
+    ++measureGen_;
+}
+Vec2 UISystem::MeasureText(const std::vector<TextRun>& runs, float lineSpacing) const {
+    return measure_ ? measure_(runs, lineSpacing) : EstimateTextSize(runs, lineSpacing);
+}
+Vec2 UISystem::EstimateTextSize(const std::vector<TextRun>& runs, float lineSpacing) {
+    float width = 0, line = 0, lineHeight = 0, height = 0;
+    bool any = false;
+    for (const TextRun& r : runs) {
+        const float w = r.size * (r.bold ? 0.55f : 0.5f);
+        lineHeight = std::max(lineHeight, r.size);
+        for (char ch : r.text) {
+            any = true;
+            if (ch == '\n') {
+                width = std::max(width, line);
+                height += lineHeight * 1.2f * lineSpacing;
+                line = 0;
+                lineHeight = r.size;
+            } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+                line += w;
+            }
+        }
+    }
+    if (!any) return Vec2(0);
+    width = std::max(width, line);
+    height += lineHeight * 1.2f * lineSpacing;
+    return {width, height};
 }
 
 // ---- scripting -----------------------------------------------------------------------------
