@@ -320,6 +320,7 @@ void InputField::Set(std::string_view s, bool notify) {
     AppendClean(clean, s, limit_, lineType == LineType::MultiLine);
     if (clean == text_) return;
     text_ = std::move(clean);
+    shownDirty_ = true;
     UpdateVisuals();
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -346,6 +347,7 @@ void InputField::Append(std::string_view utf8) {
     AppendClean(next, utf8, limit_, lineType == LineType::MultiLine);
     if (next == text_) return;
     text_ = std::move(next);
+    shownDirty_ = true;
     UpdateVisuals();
     onValueChanged.Invoke(text_);
 }
@@ -354,6 +356,7 @@ void InputField::Backspace() {
     size_t i = text_.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
     text_.erase(i);
+    shownDirty_ = true;
     UpdateVisuals();
     onValueChanged.Invoke(text_);
 }
@@ -369,6 +372,9 @@ void InputField::OnDisable() {
     DeactivateInputField();
 }
 void InputField::UpdateVisuals() {
+    if (!shownDirty_ && shownIn_ == textComponent) return;
+    shownDirty_ = false;
+    shownIn_ = textComponent;
     if (textComponent) {
         textComponent->SetRichText(false);
         textComponent->SetText(text_);

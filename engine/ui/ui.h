@@ -456,11 +456,14 @@ public:
 
     void OnPointerClick(const PointerEventData& e) override;
     void OnDisable() override;
+    // Shows the text in textComponent and the placeholder when empty (the layout calls it; cheap when unchanged).
     void UpdateVisuals();
 
 private:
     void Set(std::string_view s, bool notify);
     std::string text_;
+    bool shownDirty_ = true;
+    const Text* shownIn_ = nullptr;
     int limit_ = 0;
     bool focused_ = false;
 };

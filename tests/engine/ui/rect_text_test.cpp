@@ -96,6 +96,16 @@ TEST(RichText, SwitchedOffKeepsTagsAsTyped) {
     ExpectRuns(runs, {{"<b>hi</b> <color=red>x", false, false, {}, 20}}, "rich off");
 }
 
+TEST(RichText, EscapedPlayerStringShowsAsTyped) {
+    const char* names[] = {"<size=500>Big", "a</noparse><b>x", "<<noparse>>", "plain"};
+    for (const char* name : names) {
+        std::vector<TextRun> runs;
+        ParseRichText("<color=yellow>" + EscapeRichText(name) + "</color>", 20, false, true, runs);
+        EXPECT_EQ(PlainText(runs), name);
+        for (const auto& r : runs) EXPECT_TRUE(r.hasColor) << name;
+    }
+}
+
 TEST(RichText, TagFormsAndMalformedInput) {
     struct Case {
         const char* what;
@@ -116,6 +126,8 @@ TEST(RichText, TagFormsAndMalformedInput) {
         {"line endings fold", "a\r\nb\rc\nd", {{"a\nb\nc\nd", false, false, {}, 20}}},
         {"less-than in text", "1 < 2 <b>y</b>", {{"1 < 2 ", false, false, {}, 20}, {"y", true, false, {}, 20}}},
         {"empty", "", {}},
+        {"noparse", "<b><noparse><size=500></noparse></b>", {{"<size=500>", true, false, {}, 20}}},
+        {"unclosed noparse stays", "<noparse>x", {{"<noparse>x", false, false, {}, 20}}},
     };
     for (const auto& c : cases) {
         std::vector<TextRun> runs;
