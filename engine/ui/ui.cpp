@@ -372,6 +372,7 @@ void InputField::OnDisable() {
     DeactivateInputField();
 }
 void InputField::UpdateVisuals() {
+    if (placeholder && placeholder->enabled() != text_.empty()) placeholder->SetEnabled(text_.empty());
     if (!shownDirty_ && shownIn_ == textComponent) return;
     shownDirty_ = false;
     shownIn_ = textComponent;
@@ -379,7 +380,6 @@ void InputField::UpdateVisuals() {
         textComponent->SetRichText(false);
         textComponent->SetText(text_);
     }
-    if (placeholder && placeholder->enabled() != text_.empty()) placeholder->SetEnabled(text_.empty());
 }
 
 // ---- Layout groups ---------------------------------------------------------------------------
