@@ -306,3 +306,58 @@ TEST_F(PointerTest, HandlersReceiveDownUpClickAndDragInOrder) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, DrawListGroupsCanvasesBottomToTopForThePainter) {
+    Image* hudImg = MakeImage("HudImg", root);
+    GameObject* topGo = GameObject::Create("Top");
+    topGo->AddComponent<RectTransform>();
+    auto* top = topGo->AddComponent<Canvas>();
+    top->sortingOrder = 10;
+    Image* topImg = MakeImage("TopImg", topGo->GetComponent<RectTransform>());
+    GameObject* phoneGo = GameObject::Create("Phone");
+    auto* phoneRt = phoneGo->AddComponent<RectTransform>();
+    phoneRt->sizeDelta = {300, 600};
+    auto* phone = phoneGo->AddComponent<Canvas>();
+    phone->renderMode = RenderMode::WorldSpace;
+    phone->sortingOrder = -1;
+    MakeImage("PhoneImg", phoneRt, {0, 0}, {300, 600});
+    // A canvas inside another is laid out as part of it, not as a root.
+    GameObject* nestedGo = GameObject::Create("Nested", root->transform());
+    nestedGo->AddComponent<RectTransform>()->Stretch();
+    nestedGo->AddComponent<Canvas>()->sortingOrder = 99;
+    ui.Layout();
+    ASSERT_EQ(ui.canvases().size(), 3u);
+    EXPECT_EQ(ui.canvases()[0], phone);
+    EXPECT_EQ(ui.canvases()[1], canvas);
+    EXPECT_EQ(ui.canvases()[2], top);
+    const auto& list = ui.drawList();
+    EXPECT_EQ(list[canvas->drawBegin()], root);
+    EXPECT_LT(hudImg->rectTransform()->drawIndex(), canvas->drawEnd());
+    EXPECT_EQ(top->drawEnd(), static_cast<int>(list.size()));
+    EXPECT_GE(topImg->rectTransform()->drawIndex(), top->drawBegin());
+    // The world-space phone is laid out in its own units and takes no screen hits.
+    EXPECT_EQ(phoneRt->screenRect(), (Rect{{-150, -300}, {300, 600}}));
+    EXPECT_EQ(HitName({0, 0}), "-");
+    EXPECT_EQ(HitName(At(0, 0)), "TopImg");
+}
+
+TEST_F(UiTest, GroupAlphaMultipliesDownUnlessIgnored) {
+    RectTransform* outer = Make("Outer", root);
+    outer->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* inner = Make("Inner", outer);
+    auto* innerGroup = inner->gameObject()->AddComponent<CanvasGroup>();
+    innerGroup->alpha = 0.5f;
+    Image* img = inner->gameObject()->AddComponent<Image>();
+    img->color = Color(1, 0, 0, 0.8f);
+    ui.Layout();
+    EXPECT_FLOAT_EQ(img->drawColor().a, 0.8f * 0.25f);
+    innerGroup->ignoreParentGroups = true;
+    ui.Layout();
+    EXPECT_FLOAT_EQ(img->drawColor().a, 0.8f * 0.5f);
+}
+
+}  // namespace
+}  // namespace uitest
