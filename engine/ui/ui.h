@@ -511,7 +511,8 @@ protected:
     // Child size on an axis: the LayoutElement's preferred size, else its current size unless controlled.
     static float BaseSize(RectTransform* c, int axis, bool controlled);
     static float Flexible(RectTransform* c, int axis);
-    static void Place(RectTransform* c, const Rect& own, Vec2 topLeftOffset, Vec2 size, bool setW, bool setH);
+    // Drives a child to a top-left anchored rect at an offset from the parent's top-left (y down).
+    static void Place(RectTransform* c, Vec2 topLeftOffset, Vec2 size);
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
