@@ -28,6 +28,7 @@ class Slider;
 class InputField;
 class Outline;
 class Text;
+class Camera;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -192,6 +193,9 @@ public:
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // ConstantPixelSize
     int sortingOrder = 0;   // higher draws on top and is hit first
+    // World space: the canvas is its object's local XY plane in canvas units (its rect about the object's
+    // origin); hits come through this camera's view (none: the main camera), after every screen canvas.
+    Camera* worldCamera = nullptr;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/visual.h"
 
 namespace engine {
 
@@ -150,6 +151,7 @@ void UISystem::Layout() {
         if (!rt) rt = c->gameObject()->AddComponent<RectTransform>();
         Frame f;
         f.canvas = c;
+        f.root = true;
         c->drawBegin_ = static_cast<int>(drawList_.size());
         if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
             float s = c->scaleMode == ScaleMode::ConstantPixelSize
@@ -162,6 +164,7 @@ void UISystem::Layout() {
             f.scale = Vec2(s);
         } else {
             c->scale_ = 1;
+            rt->anchoredPosition = Vec2(0);  // the rect sits about the object's origin
             f.parentLocal = {Vec2(0), Vec2(0)};
         }
         LayoutNode(rt, f);
@@ -224,7 +227,7 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
         }
     }
 
-    const Vec2 scale = parent.scale * rt->localScale();
+    const Vec2 scale = parent.root ? parent.scale : parent.scale * rt->localScale();
     const Vec2 origin = parent.origin + parent.scale * placed.pivotPosition;
     rt->localRect_ = placed.localRect;
     rt->screenRect_ = Rect::MinMax(origin + scale * placed.localRect.min, origin + scale * placed.localRect.max());
@@ -296,18 +299,81 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     }
 }
 
+namespace {
+bool Hittable(const RectTransform* rt) {
+    const Graphic* g = rt->graphic();
+    return g && g->raycastTarget && g->enabled() && rt->groupsBlockRaycasts() && !rt->screenRect().empty();
+}
+}  // namespace
+
 RectTransform* UISystem::Raycast(Vec2 p) const {
     if (!listValid_) return nullptr;
+    bool anyWorld = false;
     for (size_t i = drawList_.size(); i-- > 0;) {
         RectTransform* rt = drawList_[i];
-        const Graphic* g = rt->node_.graphic;
-        if (!g || !g->raycastTarget || !g->enabled() || !rt->blocks_) continue;
-        if (rt->canvas_ && rt->canvas_->renderMode != RenderMode::ScreenSpaceOverlay) continue;
-        if (rt->screenRect_.empty() || !rt->screenRect_.Contains(p)) continue;
+        if (rt->canvas_ && rt->canvas_->renderMode != RenderMode::ScreenSpaceOverlay) {
+            anyWorld = true;
+            continue;
+        }
+        if (!Hittable(rt) || !rt->screenRect_.Contains(p)) continue;
         if (rt->clipped_ && !rt->clipRect_.Contains(p)) continue;
         return rt;
     }
-    return nullptr;
+    if (!anyWorld) return nullptr;
+    // World-space canvases: the nearest one hit along the view ray.
+    RectTransform* best = nullptr;
+    float bestDist = 0;
+    for (const Canvas* c : canvases_) {
+        if (c->renderMode != RenderMode::WorldSpace) continue;
+        Vec2 local;
+        if (!ScreenToCanvas(c, p, local)) continue;
+        for (int i = c->drawEnd_; i-- > c->drawBegin_;) {
+            RectTransform* rt = drawList_[static_cast<size_t>(i)];
+            if (!Hittable(rt) || !rt->screenRect_.Contains(local)) continue;
+            if (rt->clipped_ && !rt->clipRect_.Contains(local)) continue;
+            const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+            const float d = math::Distance(cam->transform()->position(),
+                                           c->transform()->TransformPoint(Vec3(local.x, local.y, 0)));
+            if (!best || d < bestDist) {
+                best = rt;
+                bestDist = d;
+            }
+            break;
+        }
+    }
+    return best;
+}
+
+bool UISystem::ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const {
+    const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform* ct = cam->transform();
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    const Vec2 ndc = screen / screen_ * 2.0f - Vec2(1);
+    const Vec3 dir = ct->rotation() * Vec3(ndc.x * tanHalf * screen_.x / screen_.y, ndc.y * tanHalf, 1);
+    const Vec3 origin = ct->position();
+    const Transform* pt = c->transform();
+    const Vec3 n = pt->forward();
+    const float denom = glm::dot(n, dir);
+    if (std::abs(denom) < 1e-6f) return false;
+    const float t = glm::dot(pt->position() - origin, n) / denom;
+    if (!(t > 0)) return false;
+    const Vec3 local = pt->InverseTransformPoint(origin + dir * t);
+    out = Vec2(local.x, local.y);
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool UISystem::CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const {
+    const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform* ct = cam->transform();
+    const Vec3 w = c->transform()->TransformPoint(Vec3(canvasPoint.x, canvasPoint.y, 0));
+    const Vec3 v = glm::inverse(ct->rotation()) * (w - ct->position());
+    if (!(v.z > 1e-6f)) return false;
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    const Vec2 ndc(v.x / (v.z * tanHalf * screen_.x / screen_.y), v.y / (v.z * tanHalf));
+    out = (ndc + Vec2(1)) * 0.5f * screen_;
+    return true;
 }
 
 // ---- pointers ------------------------------------------------------------------------------
@@ -558,7 +624,9 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     RectTransform* rt = target->GetComponent<RectTransform>();
     if (!rt) return fail("\"" + target->name() + "\" is not a UI element");
     if (!rt->visible()) return fail("\"" + target->name() + "\" is not shown (no canvas, or no size)");
-    const Vec2 c = rt->screenRect().center();
+    Vec2 c = rt->screenRect().center();
+    if (rt->canvas() && rt->canvas()->renderMode == RenderMode::WorldSpace && !CanvasToScreen(rt->canvas(), c, c))
+        return fail("\"" + target->name() + "\" is on a world-space canvas the camera does not see");
     PointerDown(kScriptPointer, c);
     GameObject* press = PointerFor(kScriptPointer).press.get();
     GameObject* hit = PointerFor(kScriptPointer).data.hit;

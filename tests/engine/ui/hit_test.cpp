@@ -361,3 +361,44 @@ TEST_F(UiTest, GroupAlphaMultipliesDownUnlessIgnored) {
 
 }  // namespace
 }  // namespace uitest
+
+#include "engine/core/visual.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, WorldSpaceCanvasTakesHitsThroughTheCamera) {
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->SetTag("MainCamera");
+    camGo->AddComponent<Camera>()->fieldOfView = 60;
+    GameObject* phoneGo = GameObject::Create("Phone");
+    phoneGo->transform()->SetPosition({0, 0, 10});
+    phoneGo->transform()->SetLocalScale(Vec3(0.01f));
+    auto* phoneRt = phoneGo->AddComponent<RectTransform>();
+    phoneRt->sizeDelta = {300, 600};
+    phoneGo->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    int accepts = 0;
+    Button* accept = MakeButton("Accept", phoneRt, {0, -200}, {200, 100}, &accepts);
+    ui.Layout();
+    // Canvas point (0, -200) is 2 m below the view axis at 10 m.
+    Vec2 screen;
+    ASSERT_TRUE(ui.CanvasToScreen(phoneGo->GetComponent<Canvas>(), {0, -200}, screen));
+    const float expectedY = 540 - 540 * (2.0f / 10) / std::tan(30 * math::kDeg2Rad);
+    EXPECT_NEAR(screen.x, 960, 0.01f);
+    EXPECT_NEAR(screen.y, expectedY, 0.01f);
+    Vec2 back;
+    ASSERT_TRUE(ui.ScreenToCanvas(phoneGo->GetComponent<Canvas>(), screen, back));
+    EXPECT_NEAR(back.x, 0, 0.01f);
+    EXPECT_NEAR(back.y, -200, 0.01f);
+    EXPECT_EQ(HitName(screen), "Accept");
+    EXPECT_EQ(HitName({960, 540}), "-");  // the phone has no graphic of its own
+    EXPECT_EQ(ui.Click(accept->gameObject()), accept->gameObject());
+    EXPECT_EQ(accepts, 1);
+    MakeImage("Overlay", root, {0, 0}, {1920, 1080});  // screen canvases come first
+    EXPECT_EQ(HitName(screen), "Overlay");
+    camGo->transform()->SetRotation(math::Euler(0, 180, 0));  // looking away
+    EXPECT_EQ(ui.Click(accept->gameObject()), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
