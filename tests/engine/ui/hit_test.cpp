@@ -402,3 +402,24 @@ TEST_F(UiTest, WorldSpaceCanvasTakesHitsThroughTheCamera) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, HoldButtonGetsItsReleaseEvenOffTheButton) {
+    Image* img = MakeImage("Gas", root, {0, 0}, {200, 200});
+    auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
+    std::vector<std::string> log;
+    trigger->onPointerDown.Add([&](const PointerEventData& e) { log.push_back("down " + std::to_string(e.pointerId)); });
+    trigger->onPointerUp.Add([&](const PointerEventData& e) { log.push_back("up " + std::to_string(e.pointerId)); });
+    trigger->onPointerClick.Add([&](const PointerEventData&) { log.push_back("click"); });
+    ui.PointerDown(3, At(0, 0));
+    ui.PointerMove(3, At(400, 0));  // slides off while held
+    ui.PointerUp(3, At(400, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 3", "up 3"}));
+    img->gameObject()->SetActive(false);
+    EXPECT_EQ(ui.Click(img->gameObject()), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
