@@ -21,18 +21,28 @@ GameObject* FindHandler(GameObject* start) {
     return nullptr;
 }
 
-// Calls f on every active, enabled handler I of go (a copy of the list: handlers may add components).
+// Calls f on every active, enabled handler I of go. It walks a copy of the list (handlers may add or
+// destroy components); the copies are pooled per nesting depth so a drag allocates nothing per frame.
 template <class I, class F>
 void Execute(GameObject* go, F&& f) {
     if (!go) return;
-    std::vector<std::weak_ptr<Component>> list;
+    static std::vector<std::vector<std::weak_ptr<Component>>> pool;
+    static size_t depth = 0;
+    if (pool.size() <= depth) pool.resize(depth + 1);
+    std::vector<std::weak_ptr<Component>>& list = pool[depth];
+    list.clear();
     for (const auto& c : go->components())
         if (dynamic_cast<I*>(c.get())) list.push_back(c);
-    for (auto& w : list) {
-        auto c = w.lock();
+    ++depth;
+    // Index, not reference: a nested call may grow the pool and move this list's storage.
+    const size_t mine = depth - 1;
+    for (size_t k = 0; k < pool[mine].size(); ++k) {
+        auto c = pool[mine][k].lock();
         if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         f(dynamic_cast<I*>(c.get()));
     }
+    --depth;
+    pool[mine].clear();
 }
 
 bool IsSelfOrAncestor(const GameObject* maybeAncestor, const GameObject* of) {
@@ -403,11 +413,17 @@ void UISystem::UpdateHover(Pointer& p, GameObject* hit) {
     p.data.hit = hit;
     for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
         Execute<IPointerExitHandler>(t->gameObject(), [&](IPointerExitHandler* h) { h->OnPointerExit(p.data); });
-    std::vector<GameObject*> enter;
+    // Borrow the scratch list (a nested hover change while handlers run makes its own).
+    std::vector<Ref<GameObject>> enter;
+    enter.swap(hoverScratch_);
+    enter.clear();
     for (Transform* t = hit ? hit->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-        enter.push_back(t->gameObject());
+        enter.emplace_back(t->gameObject());
     for (auto it = enter.rbegin(); it != enter.rend(); ++it)
-        Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+        if (GameObject* g = it->get())
+            Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+    enter.clear();
+    hoverScratch_.swap(enter);
 }
 
 void UISystem::PointerDown(int id, Vec2 pos) {

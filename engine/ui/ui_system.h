@@ -118,6 +118,7 @@ private:
     std::vector<RectTransform*> drawList_;
     std::vector<RectTransform*> scratch_;
     std::vector<Pointer> pointers_;
+    std::vector<Ref<GameObject>> hoverScratch_;
     Ref<InputField> focused_;
     uint64_t stamp_ = 0;
     uint64_t gen_ = 1;
