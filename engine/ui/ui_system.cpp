@@ -89,8 +89,12 @@ void UISystem::Refresh(RectTransform* rt) {
     GameObject* go = rt->gameObject();
     const auto& ch = rt->transform()->children();
     if (n.gen == gen_ && n.compCount == go->components().size() && n.childT.size() == ch.size() &&
-        std::equal(ch.begin(), ch.end(), n.childT.begin()))
+        std::equal(ch.begin(), ch.end(), n.childT.begin())) {
+        // A child may have become a UI element since (rare: plain objects under the UI).
+        for (size_t i = 0; i < ch.size(); ++i)
+            if (!n.childRT[i]) n.childRT[i] = ch[i]->gameObject()->GetComponent<RectTransform>();
         return;
+    }
     n.gen = gen_;
     n.compCount = go->components().size();
     n.graphic = nullptr;

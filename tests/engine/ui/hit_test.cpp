@@ -406,6 +406,16 @@ TEST_F(UiTest, WorldSpaceCanvasTakesHitsThroughTheCamera) {
 namespace uitest {
 namespace {
 
+TEST_F(UiTest, ComponentsAddedAfterALayoutAreSeen) {
+    GameObject* go = GameObject::Create("Late", root->transform());
+    ui.Layout();
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {100, 100};
+    EXPECT_EQ(HitName(At(0, 0)), "-");  // no graphic yet
+    go->AddComponent<Image>();
+    EXPECT_EQ(HitName(At(0, 0)), "Late");
+}
+
 TEST_F(UiTest, HoldButtonGetsItsReleaseEvenOffTheButton) {
     Image* img = MakeImage("Gas", root, {0, 0}, {200, 200});
     auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
