@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "Scripts/GameplayManager.h"
+#include "Scripts/SoundManager.h"
 #include "engine/anim/humanoid.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -40,7 +41,19 @@ TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
     rt.AdvanceUntil([&] { return engine::Time::time() >= start; }, 5.0f, kDt);
     const engine::Vec3 from = courier->transform()->position();
     const float yaw = Yaw(courier->transform());
-    rt.AdvanceUntil([&] { return engine::Time::time() >= start + 5.0; }, 10.0f, kDt);
+    // Footsteps: the run clip's events play the two foot sources.
+    bool left = false, right = false;
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    rt.AdvanceUntil(
+        [&] {
+            left |= sound->leftFootSFX->isPlaying();
+            right |= sound->rightFootSFX->isPlaying();
+            return engine::Time::time() >= start + 5.0;
+        },
+        10.0f, kDt);
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
     Seconds(1.0f);  // the magnitude eases out
     const engine::Vec3 to = courier->transform()->position();
     input.SetScriptPlayer(nullptr);
