@@ -128,7 +128,7 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     auto attempt = [&](float stepUp) -> bool {
         pos = start;
         flags_ = kCollisionNone;
-        btVector3 n;
+        btVector3 n(0, 1, 0);
         // 1. Up: the rise plus room to step over low obstacles.
         float up = rise + stepUp;
         if (up > 0) {
