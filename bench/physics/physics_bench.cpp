@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -96,24 +97,28 @@ struct City {
     PhysicsWorld world;
     std::vector<Car> cars;
     std::vector<Rigidbody*> walkers;
+    std::vector<float> lanes, homes;
+    float half = 0;
     int triangles = 0;
     float t = 0;
 
     City() {
         auto* city = GameObject::Create("City");
         CityMesh(city, 12, triangles);
-        const float half = 60 * 12 * 0.5f;
+        half = 60 * 12 * 0.5f;
         // Cars on the streets (x = multiples of 60 from the edge), pedestrians on the pavements.
         for (int i = 0; i < 20; ++i) {
-            const float x = -half + 60.0f * static_cast<float>(i % 8) + (i % 2 ? 2.0f : -2.0f);
-            const float z = -half + 30.0f + 20.0f * static_cast<float>(i / 8);
+            const float x = -half + 60.0f * static_cast<float>(1 + i % 10) + (i < 10 ? 3.0f : -3.0f);
+            const float z = -half + 40.0f + 50.0f * static_cast<float>(i / 10);
             cars.push_back(MakeCar(Vec3(x, 0.6f, z), 0));
+            lanes.push_back(x);
         }
         for (int i = 0; i < 60; ++i) {
             auto* go = GameObject::Create("Pedestrian");
             go->SetLayer(3);
-            const float x = -half + 60.0f * static_cast<float>(i % 8) + 6.0f;
-            const float z = -half + 10.0f + 7.0f * static_cast<float>(i / 8);
+            const float x = -half + 60.0f * static_cast<float>(1 + i % 10) + 8.0f;
+            const float z = -half + 30.0f + 25.0f * static_cast<float>(i / 10);
+            homes.push_back(z);
             go->transform()->SetPosition(Vec3(x, 1.0f, z));
             auto* rb = go->AddComponent<Rigidbody>();
             rb->SetMass(70);
@@ -133,13 +138,19 @@ struct City {
             const float v = glm::dot(c.rb->velocity(), c.rb->transform()->forward());
             const float torque = v < 12 ? 400.0f : 0.0f;
             c.wheels[2]->motorTorque = c.wheels[3]->motorTorque = torque;
-            const float steer = 8.0f * std::sin(t * 0.5f + static_cast<float>(i));
+            // Keep to the lane; at the end of the street start again from its beginning.
+            Transform* tr = c.rb->transform();
+            const float err = tr->position().x - lanes[i];
+            const float steer = std::clamp(-4.0f * err - 40.0f * tr->forward().x, -20.0f, 20.0f);
             c.wheels[0]->steerAngle = c.wheels[1]->steerAngle = steer;
+            if (tr->position().z > half - 30) tr->SetPosition(Vec3(lanes[i], 0.6f, -half + 40));
         }
         for (size_t i = 0; i < walkers.size(); ++i) {
-            const float a = t * 0.3f + static_cast<float>(i);
-            Vec3 v = walkers[i]->velocity();
-            walkers[i]->SetVelocity(Vec3(1.3f * std::cos(a), v.y, 1.3f * std::sin(a)));
+            const float dz = walkers[i]->transform()->position().z - homes[i];
+            const float dir = std::sin(t * 0.4f + static_cast<float>(i)) > 0 ? 1.0f : -1.0f;
+            const Vec3 v = walkers[i]->velocity();
+            walkers[i]->SetVelocity(Vec3(-0.5f * (walkers[i]->transform()->position().x - (lanes[i % 10] + 5)), v.y,
+                                         std::abs(dz) > 8 ? -std::copysign(1.3f, dz) : 1.3f * dir));
         }
         world.PhysicsStep(kDt);
     }
