@@ -381,14 +381,18 @@ void Rigidbody::SetFreezeRotation(bool value) {
 bool Rigidbody::continuousCollision() const { return state_->continuous; }
 void Rigidbody::SetContinuousCollision(bool value) {
     state_->continuous = value;
-    btRigidBody* b = state_->body.get();
-    if (!value) {
+    UpdateCcd(*state_);
+}
+
+// Sweep whenever a step moves the body more than half its smallest size.
+void physics_detail::UpdateCcd(BodyState& s) {
+    btRigidBody* b = s.body.get();
+    if (!s.continuous) {
         b->setCcdMotionThreshold(0);
         return;
     }
-    // Sweep whenever a step moves the body more than half its smallest size.
     btVector3 mn, mx;
-    state_->compound->getAabb(btTransform::getIdentity(), mn, mx);
+    s.compound->getAabb(btTransform::getIdentity(), mn, mx);
     const btVector3 e = (mx - mn) * 0.5f;
     const float r = std::max(0.05f, static_cast<float>(std::min({e.x(), e.y(), e.z()})));
     b->setCcdMotionThreshold(r * 0.5f);

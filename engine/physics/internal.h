@@ -195,6 +195,8 @@ struct WorldImpl {
 };
 
 WorldImpl* CurrentWorld();
+void ApplyKinematicFlags(BodyState& bs);
+void UpdateCcd(BodyState& bs);
 LayerMask CollisionRow(int layer);
 bool PairAllowed(const ObjRec& a, const ObjRec& b);
 bool LayersAllowed(const ObjRec& a, const ObjRec& b);

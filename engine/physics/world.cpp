@@ -312,6 +312,7 @@ void WorldImpl::RebuildCompound(Rigidbody* rb) {
         bs.body->setAngularVelocity(ang);
     }
     bs.syncedVersion = root->worldVersion();
+    UpdateCcd(bs);
     if (bs.inBtWorld) RefreshObject(bs.body.get());
 }
 
@@ -329,10 +330,9 @@ void WorldImpl::UpdateMassProps(Rigidbody* rb) {
     b->updateInertiaTensor();
 }
 
-void WorldImpl::ApplyKinematic(Rigidbody* rb) {
-    BodyState& bs = rb->state();
+void ApplyKinematicFlags(BodyState& bs) {
     btRigidBody* b = bs.body.get();
-    int flags = b->getCollisionFlags();
+    const int flags = b->getCollisionFlags();
     if (bs.kinematic) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
@@ -343,6 +343,12 @@ void WorldImpl::ApplyKinematic(Rigidbody* rb) {
         b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }
+}
+
+void WorldImpl::ApplyKinematic(Rigidbody* rb) {
+    BodyState& bs = rb->state();
+    btRigidBody* b = bs.body.get();
+    ApplyKinematicFlags(bs);
     UpdateMassProps(rb);
     if (!bs.kinematic && bs.useGravity) b->setGravity(world->getGravity());
     // The pose stays: re-anchor interpolation so no velocity is made up from the switch.
@@ -373,6 +379,7 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     bodiesUnsorted = true;
     bs.inBtWorld = true;
     bs.depth = DepthOf(rb->transform());
+    ApplyKinematicFlags(bs);  // it may have been switched before it joined
     world->addRigidBody(bs.body.get(), 1, -1);
     if (!bs.kinematic && bs.useGravity) bs.body->setGravity(world->getGravity());
     for (Collider* c : move) AddCollider(c);

@@ -267,3 +267,23 @@ TEST_F(BodyTest, StaticMeshFromMeshDataHoldsABody) {
     EXPECT_EQ(hit.collider, mc);
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
 }
+
+TEST_F(BodyTest, SettingsMadeBeforeJoiningTheWorldHold) {
+    Ground();
+    rt.BeginBuild();  // as a template does: components wait for the end of the build
+    auto* go = GameObject::Create("Parked");
+    go->transform()->SetPosition(Vec3(0, 5, 0));
+    go->AddComponent<BoxCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetMass(50);
+    rb->SetContinuousCollision(true);
+    rt.EndBuild();
+    ASSERT_TRUE(rb->inWorld());
+    Run(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, 5.0f, 1e-4f) << "kinematic from the start";
+    rb->SetKinematic(false);
+    Run(2.0f);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(rb->mass(), 50.0f);
+}
