@@ -95,7 +95,15 @@ void WorldImpl::StepWheels(float dt) {
     }
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider* w = wheels[i];
-        if (wheelSolve[i].active) w->spin_ = math::WrapAngle(w->spin_ + w->omega_ * dt * math::kRad2Deg);
+        WheelSolve& s = wheelSolve[i];
+        if (!s.active) continue;
+        // The rev limit of a tyre on the ground: torque it cannot pass on is lost, not stored as spin,
+        // so letting go of the throttle is felt at once.
+        const btVector3 v = s.body->getVelocityInLocalPoint(s.applyAt) - s.vGround;
+        const float vLong = static_cast<float>(v.dot(s.f));
+        const float reach = std::max(std::abs(vLong), 2.0f);
+        w->omega_ = std::clamp(w->omega_, (vLong - reach) / s.radius, (vLong + reach) / s.radius);
+        w->spin_ = math::WrapAngle(w->spin_ + w->omega_ * dt * math::kRad2Deg);
     }
 }
 
@@ -256,16 +264,20 @@ void WorldImpl::SolveWheel(WheelCollider* w, WheelSolve& s) {
     const float dLat = -vLat * s.mLat;
     float pLong = s.accLong + dLong;
     float pLat = s.accLat + dLat;
-    if (s.capLong <= 0 || s.capLat <= 0) {
-        pLong = s.capLong <= 0 ? 0 : std::clamp(pLong, -s.capLong, s.capLong);
-        pLat = s.capLat <= 0 ? 0 : std::clamp(pLat, -s.capLat, s.capLat);
-    } else {
+    // A sliding locked tyre shares one friction budget between the two directions (an ellipse), which
+    // is what lets a hand-brake swing the tail out. A driven tyre keeps its side grip while it spins,
+    // so a strong motor gives a burnout, not a spin.
+    const bool ellipse = s.locked && s.capLong > 0 && s.capLat > 0;
+    if (ellipse) {
         const float e = (pLong / s.capLong) * (pLong / s.capLong) + (pLat / s.capLat) * (pLat / s.capLat);
         if (e > 1.0f) {
             const float k = 1.0f / std::sqrt(e);
             pLong *= k;
             pLat *= k;
         }
+    } else {
+        pLong = s.capLong <= 0 ? 0 : std::clamp(pLong, -s.capLong, s.capLong);
+        pLat = s.capLat <= 0 ? 0 : std::clamp(pLat, -s.capLat, s.capLat);
     }
     const float stepLong = pLong - s.accLong;
     const float stepLat = pLat - s.accLat;

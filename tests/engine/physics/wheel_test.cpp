@@ -228,6 +228,30 @@ TEST_F(CarTest, DisabledWheelAndKinematicBodyAreNotGrounded) {
     for (WheelCollider* w : car.wheels) EXPECT_FALSE(w->isGrounded());
 }
 
+// The game's own tuning: stiff tyres (2) and 5000 N m on each back wheel. A burnout, not a spin-out,
+// and the spin stops being stored once the throttle is off.
+TEST_F(CarTest, StrongMotorGivesAStraightBurnout) {
+    for (WheelCollider* w : car.wheels) {
+        w->suspensionSpring = JointSpring{22500, 2250, 0.38f};
+        w->suspensionDistance = 0.15f;
+        w->forwardFriction.stiffness = 2;
+        w->sidewaysFriction.stiffness = 2;
+    }
+    Run(1.0f);
+    car.Motor(0, 5000);
+    Run(3.0f);
+    EXPECT_GT(car.forwardSpeed(), 10.0f);
+    EXPECT_GT(car.t()->forward().z, 0.99f) << "still pointing ahead";
+    EXPECT_NEAR(car.t()->position().x, 0.0f, 0.3f);
+    WheelHit h;
+    ASSERT_TRUE(car.wheels[RL]->GetGroundHit(h));
+    EXPECT_LT(h.forwardSlip, -0.5f) << "the back tyres are spinning";
+    car.Motor(0, 0);
+    Run(0.2f);
+    ASSERT_TRUE(car.wheels[RL]->GetGroundHit(h));
+    EXPECT_GT(h.forwardSlip, -0.1f) << "and roll again at once";
+}
+
 TEST(ParkedOnASlopeTest, BrakesHoldOnTenDegrees) {
     Runtime rt;
     PhysicsWorld world;
