@@ -285,6 +285,8 @@ Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
     info.m_linearDamping = s.drag;
     info.m_angularDamping = s.angularDrag;
     s.body = std::make_unique<btRigidBody>(info);
+    // Bullet's default thresholds put a body rolling at walking pace to sleep; only near-rest sleeps here.
+    s.body->setSleepingThresholds(0.1f, 0.1f);
     s.rec.kind = ObjKind::Body;
     s.rec.body = this;
     s.body->setUserPointer(&s.rec);

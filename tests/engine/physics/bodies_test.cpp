@@ -287,3 +287,14 @@ TEST_F(BodyTest, SettingsMadeBeforeJoiningTheWorldHold) {
     EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f);
     EXPECT_FLOAT_EQ(rb->mass(), 50.0f);
 }
+
+TEST_F(BodyTest, ASlowlyRollingBallDoesNotFallAsleep) {
+    Ground();
+    Rigidbody* ball = DynamicSphere("Ball", Vec3(0, 0.5f, 0));
+    Steps(2);
+    ball->SetVelocity(Vec3(0.5f, 0, 0));
+    ball->SetAngularVelocity(Vec3(0, 0, -1.0f));  // rolling, radius 0.5
+    Run(4.0f);
+    EXPECT_GT(ball->transform()->position().x, 1.5f);
+    EXPECT_FALSE(ball->IsSleeping());
+}
