@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +176,31 @@ void BM_PopulatedCityStep(benchmark::State& state) {
     state.counters["walker_y"] = height;
 }
 BENCHMARK(BM_PopulatedCityStep)->Unit(benchmark::kMicrosecond);
+
+// Game-side calls between steps: a walking mover, a ground ray and the interaction box scan.
+void BM_CityQueries(benchmark::State& state) {
+    City city;
+    auto* player = GameObject::Create("Player");
+    player->transform()->SetPosition(Vec3(-city.half + 60 + 8, 0.1f, -city.half + 100));
+    auto* cc = player->AddComponent<CharacterController>();
+    cc->SetCenter(Vec3(0, 1, 0));
+    for (int i = 0; i < 10; ++i) city.Step();
+    std::array<Collider*, 3> buffer{};
+    float sign = 1;
+    const long before = g_allocs.load();
+    long n = 0;
+    for (auto _ : state) {
+        const Vec3 p = player->transform()->position();
+        if (std::abs(p.z - (-city.half + 100)) > 20) sign = -sign;
+        cc->Move(Vec3(0, -0.04f, 0.03f * sign));
+        RaycastHit hit;
+        benchmark::DoNotOptimize(Physics::Raycast(p + Vec3(0, 1, 0), Vec3(0, -1, 0), hit, 100.0f));
+        benchmark::DoNotOptimize(Physics::OverlapBox(p + Vec3(0, 1, 0), Vec3(0.5f), buffer));
+        ++n;
+    }
+    state.counters["allocs_per_call"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(n);
+}
+BENCHMARK(BM_CityQueries)->Unit(benchmark::kMicrosecond);
 
 // One car's four wheels on a ground box, in each system; velocities are put back each time
 // so every iteration sees the same state.
