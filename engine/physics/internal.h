@@ -50,6 +50,7 @@ struct ColliderState {
     Quat localRot{1, 0, 0, 0};
     uint64_t syncedVersion = 0;
     int syncedLayer = -1;
+    const Transform* syncedParent = nullptr;  // a new parent may mean a new body
     bool registered = false;
     bool inBtWorld = false;
     bool badPoseLogged = false;

@@ -232,6 +232,7 @@ void WorldImpl::MakeStandalone(Collider* c) {
     if (character) q = Quat(1, 0, 0, 0);  // the character capsule stays upright
     s.object->setWorldTransform(ToBt(p + q * (c->center() * s.builtScale), q));
     s.syncedVersion = t->worldVersion();
+    s.syncedParent = t->parent();
     world->addCollisionObject(s.object.get(), 1, -1);
     s.inBtWorld = true;
     s.childIndex = -1;
@@ -281,6 +282,7 @@ void WorldImpl::RebuildCompound(Rigidbody* rb) {
         s.localPos = invRoot * (t->position() - rootPos);
         s.localRot = glm::normalize(invRoot * t->rotation());
         s.syncedVersion = t->worldVersion();
+        s.syncedParent = t->parent();
         btVector3 mn, mx;
         s.shape->getAabb(btTransform::getIdentity(), mn, mx);
         const btVector3 e = mx - mn;
@@ -661,6 +663,10 @@ void WorldImpl::SyncStandalone(Collider* c) {
         RefreshObject(s.object.get());
     }
     if (t->worldVersion() == s.syncedVersion) return;
+    if (t->parent() != s.syncedParent) {
+        RebuildCollider(c);  // moved into (or out of) a body's tree
+        return;
+    }
     s.syncedVersion = t->worldVersion();
     const Vec3 p = t->position();
     Quat q = t->rotation();
@@ -693,6 +699,10 @@ void WorldImpl::SyncBody(Rigidbody* rb) {
         }
         Transform* t = c->transform();
         if (t->worldVersion() == s.syncedVersion) continue;
+        if (t->parent() != s.syncedParent) {
+            RebuildCollider(c);
+            return;
+        }
         s.syncedVersion = t->worldVersion();
         if (!Near(t->lossyScale(), s.builtScale)) {
             RebuildCollider(c);

@@ -298,3 +298,24 @@ TEST_F(BodyTest, ASlowlyRollingBallDoesNotFallAsleep) {
     EXPECT_GT(ball->transform()->position().x, 1.5f);
     EXPECT_FALSE(ball->IsSleeping());
 }
+
+TEST_F(BodyTest, AColliderMovedUnderABodyJoinsItAndLeavesWhenTakenOut) {
+    Rigidbody* van = DynamicBox("Van", Vec3(0, 5, 0), Vec3(2, 1, 4), 500);
+    van->SetUseGravity(false);
+    auto* packet = StaticBox("Packet", Vec3(10, 0, 0), Vec3(0.3f));
+    Collider* pc = packet->GetComponent<Collider>();
+    EXPECT_EQ(pc->attachedRigidbody(), nullptr);
+    packet->transform()->SetParent(van->transform(), false);
+    packet->transform()->SetLocalPosition(Vec3(0, 1, 0));
+    Steps(1);
+    EXPECT_EQ(pc->attachedRigidbody(), van);
+    van->SetVelocity(Vec3(2, 0, 0));
+    Run(1.0f);
+    EXPECT_NEAR(packet->transform()->position().x, van->transform()->position().x, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(packet->transform()->position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, pc);
+    packet->transform()->SetParent(nullptr, true);
+    Steps(1);
+    EXPECT_EQ(pc->attachedRigidbody(), nullptr);
+}
