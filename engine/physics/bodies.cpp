@@ -268,6 +268,7 @@ bool WorldImpl::BuildShape(Collider* c) {
     } else {
         return false;
     }
+    s.shape->setUserPointer(c);  // the per-child layer filter finds its collider here
     return true;
 }
 

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "engine/core/log.h"
 #include "engine/physics/internal.h"
 
@@ -33,6 +36,23 @@ struct LayerFilter final : btOverlapFilterCallback {
         return PairAllowed(*r0, *r1);
     }
 };
+
+// Children of one compound share its broadphase entry, so each child pair is checked by its own layers.
+ObjRec LayerRecOf(const Collider* c) {
+    ObjRec r;
+    const int layer = c->gameObject()->layer();
+    r.layerBits = LayerBit(layer);
+    r.matrixMask = CollisionRow(layer);
+    r.includeMask = c->includeLayers();
+    r.excludeMask = c->excludeLayers();
+    return r;
+}
+bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ca = static_cast<const Collider*>(a->getUserPointer());
+    const auto* cb = static_cast<const Collider*>(b->getUserPointer());
+    if (!ca || !cb || !ca->gameObject() || !cb->gameObject()) return true;
+    return LayersAllowed(LayerRecOf(ca), LayerRecOf(cb));
+}
 
 int DepthOf(const Transform* t) {
     int d = 0;
@@ -89,6 +109,8 @@ WorldImpl::WorldImpl() {
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<LayerFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
     world->setGravity(ToBt(Physics::gravity()));
     prevPairs.reserve(256);
     curPairs.reserve(256);

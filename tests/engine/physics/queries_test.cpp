@@ -246,3 +246,21 @@ TEST_F(QueryTest, DebugLinesOutlineEveryColliderOnlyWhileOn) {
     EXPECT_EQ(Physics::DebugLines().size(), n) << "rebuilt, not appended";
     Physics::SetDebugDraw(false);
 }
+
+TEST_F(QueryTest, EachChildOfABodyCollidesByItsOwnLayer) {
+    Physics::IgnoreLayerCollision(kPlayer, kVehicle);
+    Ground(0, Vec3(50, 1, 50), kVehicle);
+    auto* root = GameObject::Create("Dumbbell");
+    root->transform()->SetPosition(Vec3(0, 1, 0));
+    root->AddComponent<Rigidbody>()->SetMass(10);
+    auto* left = GameObject::Create("Left", root->transform());
+    left->SetLayer(kPlayer);
+    left->transform()->SetLocalPosition(Vec3(-1, 0, 0));
+    left->AddComponent<SphereCollider>();
+    auto* right = GameObject::Create("Right", root->transform());
+    right->transform()->SetLocalPosition(Vec3(1, 0, 0));
+    right->AddComponent<SphereCollider>();
+    Run(2.0f);
+    EXPECT_NEAR(right->transform()->position().y, 0.5f, 0.05f) << "the default child rests on the ground";
+    EXPECT_LT(left->transform()->position().y, 0.3f) << "the other child passes into it";
+}
