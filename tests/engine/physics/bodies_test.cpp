@@ -319,3 +319,26 @@ TEST_F(BodyTest, AColliderMovedUnderABodyJoinsItAndLeavesWhenTakenOut) {
     Steps(1);
     EXPECT_EQ(pc->attachedRigidbody(), nullptr);
 }
+
+TEST_F(BodyTest, RemovingTheBodyLeavesItsCollidersAsStaticOnes) {
+    Ground();
+    Rigidbody* rb = DynamicBox("Crate", Vec3(0, 3, 0));
+    Run(0.3f);
+    Collider* col = rb->GetComponent<Collider>();
+    GameObject* go = rb->gameObject();
+    GameObject::Destroy(rb);  // at the end of this frame
+    Steps(1);
+    const float y = go->transform()->position().y;
+    EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(col->inWorld());
+    Run(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, y, 0.05f) << "it no longer falls";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, col);
+    Rigidbody* again = go->AddComponent<Rigidbody>();
+    Run(2.0f);
+    EXPECT_EQ(col->attachedRigidbody(), again);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f) << "a new body picks it up again";
+}
