@@ -268,6 +268,7 @@ bool WorldImpl::BuildShape(Collider* c) {
     } else {
         return false;
     }
+    s.shape->setUserPointer(c);  // the per-child layer filter finds its collider here
     return true;
 }
 
@@ -285,6 +286,8 @@ Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>()) {
     info.m_linearDamping = s.drag;
     info.m_angularDamping = s.angularDrag;
     s.body = std::make_unique<btRigidBody>(info);
+    // Bullet's default thresholds put a body rolling at walking pace to sleep; only near-rest sleeps here.
+    s.body->setSleepingThresholds(0.1f, 0.1f);
     s.rec.kind = ObjKind::Body;
     s.rec.body = this;
     s.body->setUserPointer(&s.rec);
@@ -381,14 +384,18 @@ void Rigidbody::SetFreezeRotation(bool value) {
 bool Rigidbody::continuousCollision() const { return state_->continuous; }
 void Rigidbody::SetContinuousCollision(bool value) {
     state_->continuous = value;
-    btRigidBody* b = state_->body.get();
-    if (!value) {
+    UpdateCcd(*state_);
+}
+
+// Sweep whenever a step moves the body more than half its smallest size.
+void physics_detail::UpdateCcd(BodyState& s) {
+    btRigidBody* b = s.body.get();
+    if (!s.continuous) {
         b->setCcdMotionThreshold(0);
         return;
     }
-    // Sweep whenever a step moves the body more than half its smallest size.
     btVector3 mn, mx;
-    state_->compound->getAabb(btTransform::getIdentity(), mn, mx);
+    s.compound->getAabb(btTransform::getIdentity(), mn, mx);
     const btVector3 e = (mx - mn) * 0.5f;
     const float r = std::max(0.05f, static_cast<float>(std::min({e.x(), e.y(), e.z()})));
     b->setCcdMotionThreshold(r * 0.5f);

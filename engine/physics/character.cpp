@@ -40,6 +40,14 @@ struct MoverSweep final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+struct GroundRay final : btCollisionWorld::ClosestRayResultCallback {
+    const ObjRec& rec;
+    GroundRay(const btVector3& a, const btVector3& b, const ObjRec& r) : ClosestRayResultCallback(a, b), rec(r) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Blocks(WorldImpl::RecOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), rec);
+    }
+};
+
 struct Penetration final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
     const ObjRec& rec;
@@ -110,59 +118,82 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     };
 
     const btVector3 start = pos;
-    btVector3 horizontal(displacement.x, 0, displacement.z);
+    // From the capsule's centre to its lowest point.
+    const auto* capsule = static_cast<const btCapsuleShape*>(s.shape.get());
+    const float bottom = capsule->getHalfHeight() + capsule->getRadius();
+    const btVector3 horizontal(displacement.x, 0, displacement.z);
     const float rise = std::max(0.0f, displacement.y);
     const float fall = std::max(0.0f, -displacement.y);
-    btVector3 n;
-    // 1. Up: the rise plus room to step over low obstacles.
-    const float stepUp = horizontal.length2() > 1e-10f ? std::max(0.0f, stepOffset) : 0.0f;
-    float up = rise + stepUp;
-    if (up > 0) {
-        const float f = sweep(btVector3(0, up, 0), n);
-        if (f < 1.0f && up * f < rise) flags_ |= kCollisionAbove;
-        up *= f;
-        pos += btVector3(0, up, 0);
-    }
-    // 2. Across, sliding along what is hit; unwalkable slopes act as walls.
-    btVector3 remaining = horizontal;
-    for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-10f; ++i) {
-        const float f = sweep(remaining, n);
-        pos += remaining * f;
-        if (f >= 1.0f) break;
-        remaining *= (1.0f - f);
-        if (n.y() < cosLimit) {
-            btVector3 wall(n.x(), 0, n.z());
-            if (wall.length2() < 1e-8f) break;
-            wall.normalize();
-            flags_ |= kCollisionSides;
-            remaining -= wall * remaining.dot(wall);
-            remaining.setY(0);
-        } else {
-            // A walkable slope: carry on along it, up or down.
-            remaining -= n * remaining.dot(n);
+    // One try of up, across, down; returns false when it ended higher up on ground too steep to stand on.
+    auto attempt = [&](float stepUp) -> bool {
+        pos = start;
+        flags_ = kCollisionNone;
+        btVector3 n(0, 1, 0);
+        // 1. Up: the rise plus room to step over low obstacles.
+        float up = rise + stepUp;
+        if (up > 0) {
+            const float f = sweep(btVector3(0, up, 0), n);
+            if (f < 1.0f && up * f < rise) flags_ |= kCollisionAbove;
+            up *= f;
+            pos += btVector3(0, up, 0);
         }
-    }
-    // 3. Down: undo the step, then the fall, snapping to ground within the step when we were on it.
-    const float snap = (grounded_ && rise == 0.0f) ? std::max(0.0f, stepOffset) : 0.0f;
-    const float down = up + fall + snap;
-    bool landed = false;
-    if (down > 0) {
-        const float f = sweep(btVector3(0, -down, 0), n);
-        if (f < 1.0f) {
-            const bool walkable = n.y() >= cosLimit;
-            if (walkable || down * f < up + fall) {
-                pos += btVector3(0, -down * f, 0);
-                landed = true;
-                if (walkable) {
-                    flags_ |= kCollisionBelow;
-                    groundNormal_ = FromBt(n);
-                } else {
-                    flags_ |= kCollisionSides;
-                }
+        // 2. Across, sliding along what is hit; unwalkable slopes act as walls.
+        btVector3 remaining = horizontal;
+        for (int i = 0; i < kSlideIterations && remaining.length2() > 1e-10f; ++i) {
+            const float f = sweep(remaining, n);
+            pos += remaining * f;
+            if (f >= 1.0f) break;
+            remaining *= (1.0f - f);
+            if (n.y() < cosLimit) {
+                btVector3 wall(n.x(), 0, n.z());
+                if (wall.length2() < 1e-8f) break;
+                wall.normalize();
+                flags_ |= kCollisionSides;
+                remaining -= wall * remaining.dot(wall);
+                remaining.setY(0);
+            } else {
+                // A walkable slope: carry on along it, up or down.
+                remaining -= n * remaining.dot(n);
             }
         }
-        if (!landed) pos += btVector3(0, -(up + fall), 0);
-    }
+        // 3. Down: undo the step, then the fall, snapping to ground within the step when we were on it.
+        const float snap = (grounded_ && rise == 0.0f) ? std::max(0.0f, stepOffset) : 0.0f;
+        const float down = up + fall + snap;
+        bool steep = false;
+        if (down > 0) {
+            const float f = sweep(btVector3(0, -down, 0), n);
+            bool landed = false;
+            if (f < 1.0f) {
+                bool walkable = n.y() >= cosLimit;
+                if (!walkable) {
+                    // Resting on an edge gives a tilted normal: judge by the face under the axis instead.
+                    const btVector3 axisLow = pos + btVector3(0, -down * f - bottom, 0);
+                    GroundRay ray(axisLow + btVector3(0, 0.05f, 0), axisLow - btVector3(0, skin + 0.05f, 0), rec);
+                    w->world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+                    if (ray.hasHit() && ray.m_hitNormalWorld.y() >= cosLimit) {
+                        walkable = true;
+                        n = ray.m_hitNormalWorld;
+                    }
+                }
+                if (walkable || down * f < up + fall) {
+                    pos += btVector3(0, -down * f, 0);
+                    landed = true;
+                    if (walkable) {
+                        flags_ |= kCollisionBelow;
+                        groundNormal_ = FromBt(n);
+                    } else {
+                        flags_ |= kCollisionSides;
+                        steep = true;
+                    }
+                }
+            }
+            if (!landed) pos += btVector3(0, -(up + fall), 0);
+        }
+        return !(steep && stepUp > 0 && pos.y() > start.y() + rise + 1e-3f);
+    };
+    const float stepUp = horizontal.length2() > 1e-10f ? std::max(0.0f, stepOffset) : 0.0f;
+    // Stepping up must not become a way to climb steep slopes a step at a time.
+    if (!attempt(stepUp)) attempt(0.0f);
     place(pos);
     w->world->updateSingleAabb(self);
     const Vec3 foot = FromBt(pos) - centerOff;

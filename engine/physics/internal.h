@@ -50,6 +50,7 @@ struct ColliderState {
     Quat localRot{1, 0, 0, 0};
     uint64_t syncedVersion = 0;
     int syncedLayer = -1;
+    const Transform* syncedParent = nullptr;  // a new parent may mean a new body
     bool registered = false;
     bool inBtWorld = false;
     bool badPoseLogged = false;
@@ -106,6 +107,19 @@ struct PairEvent {
     PairRec pair;
 };
 
+// Per-wheel state between the ray cast and the tyre solve of one step.
+struct WheelSolve {
+    bool active = false;
+    bool locked = false;
+    btRigidBody* body = nullptr;
+    btRigidBody* ground = nullptr;
+    btVector3 vGround{0, 0, 0};
+    btVector3 applyAt{0, 0, 0};  // relative to the body's centre of mass
+    btVector3 f{0, 0, 1}, side{1, 0, 0};
+    float radius = 0.5f, inertia = 1.0f;
+    float mLong = 0, mLat = 0, capLong = 0, capLat = 0, accLong = 0, accLat = 0;
+};
+
 struct WorldImpl {
     WorldImpl();
     ~WorldImpl();
@@ -120,6 +134,7 @@ struct WorldImpl {
     std::vector<Collider*> colliders;  // registered standalone colliders
     std::vector<Rigidbody*> bodies;    // registered bodies, parents before children
     std::vector<WheelCollider*> wheels;
+    std::vector<WheelSolve> wheelSolve;
     std::vector<Joint*> joints;
     bool bodiesUnsorted = false;
     bool jointsPending = false;
@@ -165,7 +180,8 @@ struct WorldImpl {
     void SyncStandalone(Collider* c);
     void SyncBody(Rigidbody* rb);
     void StepWheels(float dt);
-    void StepWheel(WheelCollider* w, float dt);
+    void PrepareWheel(WheelCollider* w, float dt, WheelSolve& s);
+    void SolveWheel(WheelCollider* w, WheelSolve& s);
     void WriteBack();
     void RememberFastBodies();
     void ClampFastBodies();
@@ -180,6 +196,8 @@ struct WorldImpl {
 };
 
 WorldImpl* CurrentWorld();
+void ApplyKinematicFlags(BodyState& bs);
+void UpdateCcd(BodyState& bs);
 LayerMask CollisionRow(int layer);
 bool PairAllowed(const ObjRec& a, const ObjRec& b);
 bool LayersAllowed(const ObjRec& a, const ObjRec& b);

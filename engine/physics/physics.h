@@ -116,7 +116,7 @@ public:
 protected:
     Collider();
     void ShapeChanged();
-    // Shape-specific closest point in the collider's local frame (scaled units).
+    // The closest point on this shape, in the collider's local frame (scaled units).
     virtual Vec3 ClosestPointLocal(const Vec3& p, const Vec3& scale) const = 0;
 
 private:

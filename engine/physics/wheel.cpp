@@ -82,16 +82,41 @@ float EffectiveMass(const btRigidBody* b, const btVector3& rel, const btVector3&
 }  // namespace
 
 void WorldImpl::StepWheels(float dt) {
-    for (size_t i = 0; i < wheels.size(); ++i) StepWheel(wheels[i], dt);
+    if (wheelSolve.size() != wheels.size()) wheelSolve.resize(wheels.size());
+    for (size_t i = 0; i < wheels.size(); ++i) PrepareWheel(wheels[i], dt, wheelSolve[i]);
+    // A few sweeps over the tyre constraints, alternating order so no wheel is favoured.
+    constexpr int kIterations = 4;
+    for (int it = 0; it < kIterations; ++it) {
+        const size_t n = wheels.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (it % 2 == 0) ? k : n - 1 - k;
+            if (wheelSolve[i].active) SolveWheel(wheels[i], wheelSolve[i]);
+        }
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider* w = wheels[i];
+        WheelSolve& s = wheelSolve[i];
+        if (!s.active) continue;
+        // The rev limit of a tyre on the ground: torque it cannot pass on is lost, not stored as spin,
+        // so letting go of the throttle is felt at once.
+        const btVector3 v = s.body->getVelocityInLocalPoint(s.applyAt) - s.vGround;
+        const float vLong = static_cast<float>(v.dot(s.f));
+        const float reach = std::max(std::abs(vLong), 2.0f);
+        w->omega_ = std::clamp(w->omega_, (vLong - reach) / s.radius, (vLong + reach) / s.radius);
+        w->spin_ = math::WrapAngle(w->spin_ + w->omega_ * dt * math::kRad2Deg);
+    }
 }
 
-void WorldImpl::StepWheel(WheelCollider* w, float dt) {
+void WorldImpl::PrepareWheel(WheelCollider* w, float dt, WheelSolve& s) {
+    s.active = false;
     const float r = std::max(0.01f, std::isfinite(w->radius) ? w->radius : 0.5f);
     const float travel = std::max(0.0f, std::isfinite(w->suspensionDistance) ? w->suspensionDistance : 0.0f);
-    const float inertia = 0.5f * std::max(0.1f, w->mass) * r * r;
-    float motor = std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f;
-    float brake = std::isfinite(w->brakeTorque) ? std::abs(w->brakeTorque) : 0.0f;
+    const float inertia = 0.5f * std::max(0.1f, std::isfinite(w->mass) ? w->mass : 20.0f) * r * r;
+    const float motor = std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f;
+    const float brake = std::isfinite(w->brakeTorque) ? std::abs(w->brakeTorque) : 0.0f;
     if (!std::isfinite(w->steerAngle)) w->steerAngle = 0;
+    s.radius = r;
+    s.inertia = inertia;
 
     // Spin from the hub: motor, then brake (which cannot reverse the wheel), then bearing damping.
     auto spinHub = [&]() {
@@ -145,10 +170,10 @@ void WorldImpl::StepWheel(WheelCollider* w, float dt) {
     const btVector3 com = body->getCenterOfMassPosition();
     const btVector3 rel = contact - com;
     const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject);
-    const bool groundMoves = ground && !ground->isStaticOrKinematicObject();
-    btVector3 vGround(0, 0, 0);
-    if (groundMoves) vGround = ground->getVelocityInLocalPoint(contact - ground->getCenterOfMassPosition());
-    btVector3 v = body->getVelocityInLocalPoint(rel) - vGround;
+    s.ground = (ground && !ground->isStaticOrKinematicObject()) ? const_cast<btRigidBody*>(ground) : nullptr;
+    s.vGround = btVector3(0, 0, 0);
+    if (s.ground) s.vGround = s.ground->getVelocityInLocalPoint(contact - s.ground->getCenterOfMassPosition());
+    const btVector3 v = body->getVelocityInLocalPoint(rel) - s.vGround;
 
     // Suspension: holds the sprung weight at the target point, spring and damper around it.
     const size_t wheelCount = std::max<size_t>(1, bs.wheels.size());
@@ -161,6 +186,11 @@ void WorldImpl::StepWheel(WheelCollider* w, float dt) {
     btVector3 impulse = n * (load * dt);
     // Bottoming out: a hard stop takes whatever is still going down.
     if (rawExt <= 0 && vn < 0) impulse += n * (-vn * EffectiveMass(body, rel, n));
+    body->applyImpulse(impulse, rel);
+    if (s.ground) {
+        s.ground->applyImpulse(-impulse, contact - s.ground->getCenterOfMassPosition());
+        s.ground->activate();
+    }
 
     // Tyre frame on the ground plane.
     const Vec3 fwdNode = nq * math::AngleAxis(w->steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1);
@@ -175,44 +205,34 @@ void WorldImpl::StepWheel(WheelCollider* w, float dt) {
     const float vLong = static_cast<float>(v.dot(f));
     const float vLat = static_cast<float>(v.dot(side));
 
-    spinHub();
     const float denomSpeed = std::max(std::abs(vLong), 1.0f);
-    const float forwardSlip = (vLong - w->omega_ * r) / denomSpeed;
+    const float omegaMotor = w->omega_ + motor / inertia * dt;
+    s.applyAt = contact + n * w->forceAppPointDistance - com;
+    s.body = body;
+    s.f = f;
+    s.side = side;
+    s.mLong = EffectiveMass(body, s.applyAt, f);
+    s.mLat = EffectiveMass(body, s.applyAt, side);
+    // Does the brake hold the wheel still against what the ground asks of it this step?
+    const float staticCap = w->forwardFriction.Grip(0) * load * dt;
+    const float pLock = std::clamp(-vLong * s.mLong, -staticCap, staticCap);
+    const float needed = -inertia * omegaMotor + pLock * r;
+    s.locked = brake > 0 && std::abs(needed) <= brake * dt;
+    // Slip is read from the tyre as it arrived, before this step's hub torques.
+    const float omegaIn = s.locked ? 0.0f : w->omega_;
+    if (s.locked)
+        w->omega_ = 0;
+    else
+        spinHub();
+    const float forwardSlip = (vLong - omegaIn * r) / denomSpeed;
     const float sidewaysSlip = std::atan2(vLat, denomSpeed);
-
-    const btVector3 applyAt = contact + n * w->forceAppPointDistance - com;
-    const float mLong = EffectiveMass(body, applyAt, f);
-    const float mLat = EffectiveMass(body, applyAt, side);
-    // Impulses that would end the slip this step, capped by grip times load (a friction ellipse).
-    float pLong = (w->omega_ * r - vLong) / (1.0f / std::max(mLong, 1e-6f) + r * r / inertia);
-    float pLat = -vLat * mLat;
-    const float capLong = w->forwardFriction.Grip(forwardSlip) * load * dt;
-    const float capLat = w->sidewaysFriction.Grip(sidewaysSlip) * load * dt;
-    if (capLong <= 0 || capLat <= 0) {
-        pLong = capLong <= 0 ? 0 : std::clamp(pLong, -capLong, capLong);
-        pLat = capLat <= 0 ? 0 : std::clamp(pLat, -capLat, capLat);
-    } else {
-        const float e = (pLong / capLong) * (pLong / capLong) + (pLat / capLat) * (pLat / capLat);
-        if (e > 1.0f) {
-            const float k = 1.0f / std::sqrt(e);
-            pLong *= k;
-            pLat *= k;
-        }
-    }
-    w->omega_ -= pLong * r / inertia;
-    impulse += f * pLong + side * pLat;
-    if (impulse.fuzzyZero() == false) {
-        body->applyImpulse(impulse, applyAt);
-        if (groundMoves) {
-            auto* gb = const_cast<btRigidBody*>(ground);
-            gb->applyImpulse(-impulse, contact - gb->getCenterOfMassPosition());
-            gb->activate();
-        }
-    }
+    s.capLong = w->forwardFriction.Grip(forwardSlip) * load * dt;
+    s.capLat = w->sidewaysFriction.Grip(sidewaysSlip) * load * dt;
+    s.accLong = s.accLat = 0;
+    s.active = true;
 
     w->grounded_ = true;
     w->extension_ = ext;
-    w->spin_ = math::WrapAngle(w->spin_ + w->omega_ * dt * math::kRad2Deg);
     WheelHit& h = w->hit_;
     h.point = FromBt(contact);
     h.normal = FromBt(n);
@@ -225,6 +245,51 @@ void WorldImpl::StepWheel(WheelCollider* w, float dt) {
     h.collider = rec && rec->kind != ObjKind::Body ? rec->collider : nullptr;
     if (rec && rec->kind == ObjKind::Body && !rec->body->state().children.empty())
         h.collider = rec->body->state().children.front();
+}
+
+// One pass of the tyre constraint: end the slip, within a friction ellipse of the two grips.
+void WorldImpl::SolveWheel(WheelCollider* w, WheelSolve& s) {
+    btRigidBody* body = s.body;
+    btVector3 v = body->getVelocityInLocalPoint(s.applyAt);
+    if (s.ground) v -= s.ground->getVelocityInLocalPoint(body->getCenterOfMassPosition() + s.applyAt -
+                                                         s.ground->getCenterOfMassPosition());
+    const float vLong = static_cast<float>(v.dot(s.f));
+    const float vLat = static_cast<float>(v.dot(s.side));
+    const float r = s.radius;
+    float dLong;
+    if (s.locked)
+        dLong = -vLong * s.mLong;
+    else
+        dLong = (w->omega_ * r - vLong) / (1.0f / std::max(s.mLong, 1e-6f) + r * r / s.inertia);
+    const float dLat = -vLat * s.mLat;
+    float pLong = s.accLong + dLong;
+    float pLat = s.accLat + dLat;
+    // A sliding locked tyre shares one friction budget between the two directions (an ellipse), which
+    // is what lets a hand-brake swing the tail out. A driven tyre keeps its side grip while it spins,
+    // so a strong motor gives a burnout, not a spin.
+    const bool ellipse = s.locked && s.capLong > 0 && s.capLat > 0;
+    if (ellipse) {
+        const float e = (pLong / s.capLong) * (pLong / s.capLong) + (pLat / s.capLat) * (pLat / s.capLat);
+        if (e > 1.0f) {
+            const float k = 1.0f / std::sqrt(e);
+            pLong *= k;
+            pLat *= k;
+        }
+    } else {
+        pLong = s.capLong <= 0 ? 0 : std::clamp(pLong, -s.capLong, s.capLong);
+        pLat = s.capLat <= 0 ? 0 : std::clamp(pLat, -s.capLat, s.capLat);
+    }
+    const float stepLong = pLong - s.accLong;
+    const float stepLat = pLat - s.accLat;
+    s.accLong = pLong;
+    s.accLat = pLat;
+    if (!s.locked) w->omega_ -= stepLong * r / s.inertia;
+    const btVector3 impulse = s.f * stepLong + s.side * stepLat;
+    body->applyImpulse(impulse, s.applyAt);
+    if (s.ground) {
+        s.ground->applyImpulse(-impulse, body->getCenterOfMassPosition() + s.applyAt - s.ground->getCenterOfMassPosition());
+        s.ground->activate();
+    }
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "engine/core/log.h"
 #include "engine/physics/internal.h"
 
@@ -33,6 +36,23 @@ struct LayerFilter final : btOverlapFilterCallback {
         return PairAllowed(*r0, *r1);
     }
 };
+
+// Children of one compound share its broadphase entry, so each child pair is checked by its own layers.
+ObjRec LayerRecOf(const Collider* c) {
+    ObjRec r;
+    const int layer = c->gameObject()->layer();
+    r.layerBits = LayerBit(layer);
+    r.matrixMask = CollisionRow(layer);
+    r.includeMask = c->includeLayers();
+    r.excludeMask = c->excludeLayers();
+    return r;
+}
+bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ca = static_cast<const Collider*>(a->getUserPointer());
+    const auto* cb = static_cast<const Collider*>(b->getUserPointer());
+    if (!ca || !cb || !ca->gameObject() || !cb->gameObject()) return true;
+    return LayersAllowed(LayerRecOf(ca), LayerRecOf(cb));
+}
 
 int DepthOf(const Transform* t) {
     int d = 0;
@@ -89,6 +109,8 @@ WorldImpl::WorldImpl() {
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<LayerFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
     world->setGravity(ToBt(Physics::gravity()));
     prevPairs.reserve(256);
     curPairs.reserve(256);
@@ -232,6 +254,7 @@ void WorldImpl::MakeStandalone(Collider* c) {
     if (character) q = Quat(1, 0, 0, 0);  // the character capsule stays upright
     s.object->setWorldTransform(ToBt(p + q * (c->center() * s.builtScale), q));
     s.syncedVersion = t->worldVersion();
+    s.syncedParent = t->parent();
     world->addCollisionObject(s.object.get(), 1, -1);
     s.inBtWorld = true;
     s.childIndex = -1;
@@ -281,6 +304,7 @@ void WorldImpl::RebuildCompound(Rigidbody* rb) {
         s.localPos = invRoot * (t->position() - rootPos);
         s.localRot = glm::normalize(invRoot * t->rotation());
         s.syncedVersion = t->worldVersion();
+        s.syncedParent = t->parent();
         btVector3 mn, mx;
         s.shape->getAabb(btTransform::getIdentity(), mn, mx);
         const btVector3 e = mx - mn;
@@ -312,6 +336,7 @@ void WorldImpl::RebuildCompound(Rigidbody* rb) {
         bs.body->setAngularVelocity(ang);
     }
     bs.syncedVersion = root->worldVersion();
+    UpdateCcd(bs);
     if (bs.inBtWorld) RefreshObject(bs.body.get());
 }
 
@@ -329,10 +354,9 @@ void WorldImpl::UpdateMassProps(Rigidbody* rb) {
     b->updateInertiaTensor();
 }
 
-void WorldImpl::ApplyKinematic(Rigidbody* rb) {
-    BodyState& bs = rb->state();
+void ApplyKinematicFlags(BodyState& bs) {
     btRigidBody* b = bs.body.get();
-    int flags = b->getCollisionFlags();
+    const int flags = b->getCollisionFlags();
     if (bs.kinematic) {
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
@@ -343,6 +367,12 @@ void WorldImpl::ApplyKinematic(Rigidbody* rb) {
         b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }
+}
+
+void WorldImpl::ApplyKinematic(Rigidbody* rb) {
+    BodyState& bs = rb->state();
+    btRigidBody* b = bs.body.get();
+    ApplyKinematicFlags(bs);
     UpdateMassProps(rb);
     if (!bs.kinematic && bs.useGravity) b->setGravity(world->getGravity());
     // The pose stays: re-anchor interpolation so no velocity is made up from the switch.
@@ -373,6 +403,7 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     bodiesUnsorted = true;
     bs.inBtWorld = true;
     bs.depth = DepthOf(rb->transform());
+    ApplyKinematicFlags(bs);  // it may have been switched before it joined
     world->addRigidBody(bs.body.get(), 1, -1);
     if (!bs.kinematic && bs.useGravity) bs.body->setGravity(world->getGravity());
     for (Collider* c : move) AddCollider(c);
@@ -654,6 +685,10 @@ void WorldImpl::SyncStandalone(Collider* c) {
         RefreshObject(s.object.get());
     }
     if (t->worldVersion() == s.syncedVersion) return;
+    if (t->parent() != s.syncedParent) {
+        RebuildCollider(c);  // moved into (or out of) a body's tree
+        return;
+    }
     s.syncedVersion = t->worldVersion();
     const Vec3 p = t->position();
     Quat q = t->rotation();
@@ -686,6 +721,10 @@ void WorldImpl::SyncBody(Rigidbody* rb) {
         }
         Transform* t = c->transform();
         if (t->worldVersion() == s.syncedVersion) continue;
+        if (t->parent() != s.syncedParent) {
+            RebuildCollider(c);
+            return;
+        }
         s.syncedVersion = t->worldVersion();
         if (!Near(t->lossyScale(), s.builtScale)) {
             RebuildCollider(c);

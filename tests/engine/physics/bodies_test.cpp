@@ -267,3 +267,78 @@ TEST_F(BodyTest, StaticMeshFromMeshDataHoldsABody) {
     EXPECT_EQ(hit.collider, mc);
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
 }
+
+TEST_F(BodyTest, SettingsMadeBeforeJoiningTheWorldHold) {
+    Ground();
+    rt.BeginBuild();  // as a template does: components wait for the end of the build
+    auto* go = GameObject::Create("Parked");
+    go->transform()->SetPosition(Vec3(0, 5, 0));
+    go->AddComponent<BoxCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetMass(50);
+    rb->SetContinuousCollision(true);
+    rt.EndBuild();
+    ASSERT_TRUE(rb->inWorld());
+    Run(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, 5.0f, 1e-4f) << "kinematic from the start";
+    rb->SetKinematic(false);
+    Run(2.0f);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(rb->mass(), 50.0f);
+}
+
+TEST_F(BodyTest, ASlowlyRollingBallDoesNotFallAsleep) {
+    Ground();
+    Rigidbody* ball = DynamicSphere("Ball", Vec3(0, 0.5f, 0));
+    Steps(2);
+    ball->SetVelocity(Vec3(0.5f, 0, 0));
+    ball->SetAngularVelocity(Vec3(0, 0, -1.0f));  // rolling, radius 0.5
+    Run(4.0f);
+    EXPECT_GT(ball->transform()->position().x, 1.5f);
+    EXPECT_FALSE(ball->IsSleeping());
+}
+
+TEST_F(BodyTest, AColliderMovedUnderABodyJoinsItAndLeavesWhenTakenOut) {
+    Rigidbody* van = DynamicBox("Van", Vec3(0, 5, 0), Vec3(2, 1, 4), 500);
+    van->SetUseGravity(false);
+    auto* packet = StaticBox("Packet", Vec3(10, 0, 0), Vec3(0.3f));
+    Collider* pc = packet->GetComponent<Collider>();
+    EXPECT_EQ(pc->attachedRigidbody(), nullptr);
+    packet->transform()->SetParent(van->transform(), false);
+    packet->transform()->SetLocalPosition(Vec3(0, 1, 0));
+    Steps(1);
+    EXPECT_EQ(pc->attachedRigidbody(), van);
+    van->SetVelocity(Vec3(2, 0, 0));
+    Run(1.0f);
+    EXPECT_NEAR(packet->transform()->position().x, van->transform()->position().x, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(packet->transform()->position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, pc);
+    packet->transform()->SetParent(nullptr, true);
+    Steps(1);
+    EXPECT_EQ(pc->attachedRigidbody(), nullptr);
+}
+
+TEST_F(BodyTest, RemovingTheBodyLeavesItsCollidersAsStaticOnes) {
+    Ground();
+    Rigidbody* rb = DynamicBox("Crate", Vec3(0, 3, 0));
+    Run(0.3f);
+    Collider* col = rb->GetComponent<Collider>();
+    GameObject* go = rb->gameObject();
+    GameObject::Destroy(rb);  // at the end of this frame
+    Steps(1);
+    const float y = go->transform()->position().y;
+    EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(col->inWorld());
+    Run(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, y, 0.05f) << "it no longer falls";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, col);
+    Rigidbody* again = go->AddComponent<Rigidbody>();
+    Run(2.0f);
+    EXPECT_EQ(col->attachedRigidbody(), again);
+    EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f) << "a new body picks it up again";
+}

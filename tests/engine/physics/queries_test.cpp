@@ -215,3 +215,52 @@ TEST_F(QueryTest, CollisionEnterStayExitWithNormalAndImpulse) {
     Run(0.3f);
     EXPECT_EQ(boxRec->log.back(), "Exit Ground");
 }
+
+TEST_F(QueryTest, SphereCastStopsAtTheFirstSurface) {
+    StaticBox("Wall", Vec3(0, 0, 10), Vec3(4, 4, 1), kVehicle);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 1.5f, 0), 0.5f, Vec3(0, 0, 1), hit, 20.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Wall");
+    EXPECT_NEAR(hit.distance, 9.0f, 0.05f);
+    EXPECT_NEAR(hit.point.z, 9.5f, 0.05f);
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 3, 0), 0.5f, Vec3(0, 0, 1), hit, 20.0f)) << "passes over the top";
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 1.5f, 0), 0.5f, Vec3(0, 0, 1), hit, 20.0f, LayerBit(0)));
+}
+
+TEST_F(QueryTest, DebugLinesOutlineEveryColliderOnlyWhileOn) {
+    StaticBox("Box", Vec3(0), Vec3(1));
+    DynamicSphere("Ball", Vec3(3, 0, 0))->SetUseGravity(false);
+    Physics::SetDebugDraw(false);
+    EXPECT_TRUE(Physics::DebugLines().empty());
+    Physics::SetDebugDraw(true);
+    const std::vector<DebugLine>& lines = Physics::DebugLines();
+    EXPECT_GE(lines.size(), 12u + 3u) << "a box's edges and a sphere's circles";
+    bool nearBall = false, nearBox = false;
+    for (const DebugLine& l : lines) {
+        nearBall = nearBall || glm::length(l.a - Vec3(3, 0, 0)) < 0.6f;
+        nearBox = nearBox || glm::length(l.a - Vec3(0.5f, 0.5f, 0.5f)) < 1e-3f;
+    }
+    EXPECT_TRUE(nearBall);
+    EXPECT_TRUE(nearBox);
+    const size_t n = lines.size();
+    EXPECT_EQ(Physics::DebugLines().size(), n) << "rebuilt, not appended";
+    Physics::SetDebugDraw(false);
+}
+
+TEST_F(QueryTest, EachChildOfABodyCollidesByItsOwnLayer) {
+    Physics::IgnoreLayerCollision(kPlayer, kVehicle);
+    Ground(0, Vec3(50, 1, 50), kVehicle);
+    auto* root = GameObject::Create("Dumbbell");
+    root->transform()->SetPosition(Vec3(0, 1, 0));
+    root->AddComponent<Rigidbody>()->SetMass(10);
+    auto* left = GameObject::Create("Left", root->transform());
+    left->SetLayer(kPlayer);
+    left->transform()->SetLocalPosition(Vec3(-1, 0, 0));
+    left->AddComponent<SphereCollider>();
+    auto* right = GameObject::Create("Right", root->transform());
+    right->transform()->SetLocalPosition(Vec3(1, 0, 0));
+    right->AddComponent<SphereCollider>();
+    Run(2.0f);
+    EXPECT_NEAR(right->transform()->position().y, 0.5f, 0.05f) << "the default child rests on the ground";
+    EXPECT_LT(left->transform()->position().y, 0.3f) << "the other child passes into it";
+}
