@@ -5,20 +5,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/prefs_cli.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "game_entry.h"
 #include "options.h"
 
 namespace {
 
 std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? std::string("courier-data") : o.dataDir;
+    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
@@ -61,16 +66,32 @@ int main(int argc, char** argv) {
     const std::string dataDir = PrepareDataDir(opts);
     const std::string storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
     if (opts.prefs) {
-        std::fprintf(stderr, "courier: the prefs command is not built yet\n");
-        return 2;
+        auto store = engine::MakeSqliteStore(storePath);
+        return engine::RunPrefsCommand(*store, opts.prefsArgs, std::cout, std::cerr);
     }
     if (!opts.logFile.empty() && !engine::Log::OpenFile(opts.logFile)) {
         std::fprintf(stderr, "courier: cannot write the log file %s\n", opts.logFile.c_str());
         return 1;
     }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    engine::Prefs::Install(engine::MakeSqliteStore(storePath));
 
+    // Made before the runtime so they outlive it.
+    engine::InputSystem input;
+    engine::AudioSystem audio(opts.headless ? engine::AudioSystem::Output::Silent : engine::AudioSystem::Output::Device);
+    std::unique_ptr<engine::InputScriptPlayer> script;
+    if (!opts.script.empty()) {
+        auto parsed = engine::LoadInputScript(opts.script);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), parsed.error->ToString().c_str());
+            return 2;
+        }
+        script = std::make_unique<engine::InputScriptPlayer>(std::move(parsed.script));
+        input.SetScriptPlayer(script.get());
+    }
     engine::Runtime rt;
+    rt.AddSystem(&input);
+    rt.AddSystem(&audio);
     RegisterGameScenes();
     if (engine::SceneManager::sceneCountInBuildSettings() > 0) engine::SceneManager::LoadScene(0);
     int rc = 0;
@@ -78,6 +99,10 @@ int main(int argc, char** argv) {
         rc = RunHeadless(opts, rt);
     } else {
         std::fprintf(stderr, "courier: the windowed game is not built yet; run with --headless\n");
+        rc = 1;
+    }
+    if (script && script->failed()) {
+        std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
         rc = 1;
     }
     engine::Log::OpenFile("");
