@@ -51,6 +51,10 @@ public:
     const std::vector<Ref<RigConstraint>>& constraints() const { return constraints_; }
 
     void Awake() override { Build(); }
+    // Constraints added after the builder are picked up at its start.
+    void Start() override {
+        if (constraints_.empty()) Build();
+    }
     void LateUpdate() override { Evaluate(); }
     void OnDisable() override { RestorePose(); }
 

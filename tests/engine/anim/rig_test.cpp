@@ -147,3 +147,13 @@ TEST_F(RigTest, RigRunsAfterTheAnimatorEachFrame) {
         EXPECT_NEAR(glm::length(Hand() - target->position()), 0.0f, 1e-3f);
     }
 }
+
+TEST(RigBuilderStart, ConstraintsAddedAfterTheBuilderArePickedUpAtStart) {
+    Runtime rt;
+    GameObject* body = GameObject::Create("Body");
+    auto* builder = body->AddComponent<RigBuilder>();
+    EXPECT_TRUE(builder->constraints().empty());
+    GameObject::Create("IK", body->transform())->AddComponent<TwoBoneIKConstraint>();
+    rt.Step(0.016f);
+    EXPECT_EQ(builder->constraints().size(), 1u);
+}
