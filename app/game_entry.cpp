@@ -2,4 +2,6 @@
 
 #include "gameplay/Scenes.h"
 
-void RegisterGameScenes() { content::RegisterScenes(); }
+void RegisterGameScenes() {
+    content::RegisterScenes();
+}

@@ -72,8 +72,8 @@ void BM_CourierPhysicsStepAndCamera(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) w.CourierFrame();
     const long before = AllocCount();
     for (auto _ : state) w.CourierFrame();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CourierPhysicsStepAndCamera);
 
@@ -87,13 +87,14 @@ void BM_CourierFrameWithRig(benchmark::State& state) {
 }
 BENCHMARK(BM_CourierFrameWithRig);
 
-// A whole engine frame of 1/50 s (one physics step with Bullet, frame hooks, routines, the brain) for context.
+// A whole engine frame of 1/50 s (one physics step with Bullet, frame hooks, routines, the brain) for
+// context.
 void BM_WholeFrameWithTheCourier(benchmark::State& state) {
     World& w = TheWorld();
     const long before = AllocCount();
     for (auto _ : state) w.rt.Step(engine::Runtime::kFixedStep);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_WholeFrameWithTheCourier);
 

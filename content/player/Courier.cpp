@@ -40,9 +40,13 @@ struct BuildScope {
     ~BuildScope() { engine::Runtime::Current().EndBuild(); }
 };
 
-GameObject* Child(const char* name, Transform* parent) { return GameObject::Create(name, parent); }
+GameObject* Child(const char* name, Transform* parent) {
+    return GameObject::Create(name, parent);
+}
 
-std::string OnScreenName(const char* action) { return std::string("OnScreen/") + action; }
+std::string OnScreenName(const char* action) {
+    return std::string("OnScreen/") + action;
+}
 
 // Right stick looking: the stick becomes a screen drag of a finger that did not start over the UI.
 class GamepadLookDrag : public engine::Component {
@@ -52,7 +56,8 @@ public:
         engine::InputSystem* in = engine::InputSystem::Current();
         if (!in) return;
         const Vec2 stick = in->ReadBinding(stick_);
-        if (stick.x != 0 || stick.y != 0) in->InjectDrag(stick * pixelsPerSecond * engine::Time::unscaledDeltaTime());
+        if (stick.x != 0 || stick.y != 0)
+            in->InjectDrag(stick * pixelsPerSecond * engine::Time::unscaledDeltaTime());
     }
 
 private:
@@ -101,8 +106,8 @@ public:
     }
 };
 
-engine::TwoBoneIKConstraint* Limb(Transform* rig, const char* name, const engine::HumanSkeleton& s, engine::HumanBone root,
-                                  engine::HumanBone mid, engine::HumanBone tip) {
+engine::TwoBoneIKConstraint* Limb(Transform* rig, const char* name, const engine::HumanSkeleton& s,
+                                  engine::HumanBone root, engine::HumanBone mid, engine::HumanBone tip) {
     GameObject* go = Child(name, rig);
     auto* ik = go->AddComponent<engine::TwoBoneIKConstraint>();
     ik->root = s.bone(root);
@@ -144,7 +149,8 @@ std::shared_ptr<const engine::AnimatorGraph> CourierAnimatorGraph() {
         base.transitions.push_back({"Locomotion", "Fall", {{"IsGrounded", ConditionMode::IfNot, 0}}, 0.2f});
         base.transitions.push_back({"Fall", "Locomotion", {{"IsGrounded", ConditionMode::If, 0}}, 0.15f});
         base.transitions.push_back({"", "Sit", {{"VehicleTypeIndex", ConditionMode::Greater, 0.5f}}, 0.2f});
-        base.transitions.push_back({"Sit", "Locomotion", {{"VehicleTypeIndex", ConditionMode::Less, 0.5f}}, 0.2f});
+        base.transitions.push_back(
+            {"Sit", "Locomotion", {{"VehicleTypeIndex", ConditionMode::Less, 0.5f}}, 0.2f});
         engine::AnimatorLayer& upper = g->AddLayer("UpperBody", 0.0f, engine::UpperBodyMask());
         upper.states.push_back(engine::ClipState("Hold", engine::clips::Hold()));
         return std::shared_ptr<const engine::AnimatorGraph>(std::move(g));
@@ -169,9 +175,12 @@ void AddCourierActions(PlayerInput& input) {
         GamepadButton pad;
     };
     const ButtonAction buttons[] = {
-        {"EnterVehicle", Key::E, GamepadButton::Y},        {"ExitVehicle", Key::Q, GamepadButton::B},
-        {"PickNDrop", Key::R, GamepadButton::X},           {"Brake", Key::Space, GamepadButton::A},
-        {"Nos", Key::LeftShift, GamepadButton::RightShoulder}, {"Wheelie", Key::LeftCtrl, GamepadButton::LeftShoulder},
+        {"EnterVehicle", Key::E, GamepadButton::Y},
+        {"ExitVehicle", Key::Q, GamepadButton::B},
+        {"PickNDrop", Key::R, GamepadButton::X},
+        {"Brake", Key::Space, GamepadButton::A},
+        {"Nos", Key::LeftShift, GamepadButton::RightShoulder},
+        {"Wheelie", Key::LeftCtrl, GamepadButton::LeftShoulder},
         {"CameraSwitch", Key::C, GamepadButton::RightStick},
     };
     for (const ButtonAction& b : buttons)
@@ -201,14 +210,16 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     camera->fieldOfView = 60.0f;
     camGo->AddComponent<engine::CameraBrain>()->defaultBlendTime = 0.5f;
     // Start behind the courier, so the first frame already looks the way the courier faces.
-    camGo->transform()->SetPositionAndRotation(playerPosition + playerRotation * Vec3(0, 2.5f, -3.0f), playerRotation);
+    camGo->transform()->SetPositionAndRotation(playerPosition + playerRotation * Vec3(0, 2.5f, -3.0f),
+                                               playerRotation);
     GameObject* phone = Child("PhoneHoldingPos", camGo->transform());
     phone->transform()->SetLocalPosition(Vec3(0.18f, -0.12f, 0.45f));
 
     auto* cone = camGo->AddComponent<RaycastFoodBoxInteraction>();
     cone->cam = camera;
     // The casts must see past the courier and the vehicles' own bodies.
-    cone->interactionLayers = engine::LayerBit(kPlayerLayer) | engine::LayerBit(2) | engine::LayerBit(kWheelColliderLayer);
+    cone->interactionLayers =
+        engine::LayerBit(kPlayerLayer) | engine::LayerBit(2) | engine::LayerBit(kWheelColliderLayer);
     // The on-foot rig stands 3 m behind the courier, so the cone reaches 3 m past it.
     cone->rayDistance = 6.0f;
 
@@ -369,7 +380,8 @@ GameObject* BuildOnFootControls() {
     canvas->sortingOrder = 10;
     root->AddComponent<engine::RectTransform>()->Stretch();
 
-    auto ui = [](const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, engine::Color color) {
+    auto ui = [](const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                 engine::Color color) {
         GameObject* go = GameObject::Create(name, parent->transform());
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->SetAnchors(anchor, anchor);
@@ -378,9 +390,11 @@ GameObject* BuildOnFootControls() {
         go->AddComponent<engine::Image>()->color = color;
         return go;
     };
-    GameObject* stickGo = ui("JoyStick", root, Vec2(0, 0), Vec2(220, 220), Vec2(260, 260), engine::Color(1, 1, 1, 0.18f));
+    GameObject* stickGo =
+        ui("JoyStick", root, Vec2(0, 0), Vec2(220, 220), Vec2(260, 260), engine::Color(1, 1, 1, 0.18f));
     auto* stick = stickGo->AddComponent<OnScreenStickControl>();
-    GameObject* knob = ui("Knob", stickGo, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(110, 110), engine::Color(1, 1, 1, 0.55f));
+    GameObject* knob =
+        ui("Knob", stickGo, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(110, 110), engine::Color(1, 1, 1, 0.55f));
     knob->GetComponent<engine::Image>()->raycastTarget = false;
     stick->knob = knob->GetComponent<engine::RectTransform>();
 
@@ -399,7 +413,8 @@ GameObject* BuildOnFootControls() {
         go->AddComponent<OnScreenButtonControl>(OnScreenName(b.action));
     }
     // The aiming dot the camera cone colours; it takes no touches.
-    GameObject* dot = ui(kAimDotName, root, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(14, 14), engine::Color::White());
+    GameObject* dot =
+        ui(kAimDotName, root, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(14, 14), engine::Color::White());
     dot->GetComponent<engine::Image>()->raycastTarget = false;
     return root;
 }
@@ -412,7 +427,8 @@ void AddCityColliders(GameObject* cityRoot) {
     GameObject* root = Child("Colliders", cityRoot->transform());
     GameObject* ground = Child("Ground", root->transform());
     ground->transform()->SetPosition(Vec3(0, c.groundHeight - 0.5f, 0));
-    ground->AddComponent<engine::BoxCollider>()->SetSize(Vec3(c.groundHalfExtent * 2, 1.0f, c.groundHalfExtent * 2));
+    ground->AddComponent<engine::BoxCollider>()->SetSize(
+        Vec3(c.groundHalfExtent * 2, 1.0f, c.groundHalfExtent * 2));
     for (const city::CollisionBox& box : c.colliders) {
         GameObject* go = Child("Box", root->transform());
         go->transform()->SetPosition(box.centre);

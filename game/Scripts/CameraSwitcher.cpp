@@ -11,13 +11,15 @@ void CameraSwitcher::Awake() {
 }
 
 void CameraSwitcher::TakeRestingPriorities() {
-    const engine::Ref<engine::VirtualCamera> rigs[3] = {thirdPersonCamera, vehicleThirdPersonCamera, firstPersonCamera};
+    const engine::Ref<engine::VirtualCamera> rigs[3] = {thirdPersonCamera, vehicleThirdPersonCamera,
+                                                        firstPersonCamera};
     for (int i = 0; i < 3; ++i) {
         resting_[i].rig = rigs[i];
         resting_[i].priority = rigs[i] ? rigs[i]->priority : 0;
     }
     // A designer-set live rig starts one above its rest.
-    if (engine::VirtualCamera* live = currentVirtualCameraBase.get()) live->priority = RestingPriority(live) + 1;
+    if (engine::VirtualCamera* live = currentVirtualCameraBase.get())
+        live->priority = RestingPriority(live) + 1;
     restingTaken_ = true;
 }
 

@@ -31,11 +31,15 @@ public:
     engine::Transform* GetTarget() const { return aimTargetTrans.get(); }
 
     void SwitchCamera(engine::Transform* targetTrans, engine::VirtualCamera* virtualCamera);
-    void SwitchToThirdPersonCamera(engine::Transform* targetTrans) { SwitchCamera(targetTrans, thirdPersonCamera.get()); }
+    void SwitchToThirdPersonCamera(engine::Transform* targetTrans) {
+        SwitchCamera(targetTrans, thirdPersonCamera.get());
+    }
     void SwitchToVehicleThirdPersonCamera(engine::Transform* targetTrans) {
         SwitchCamera(targetTrans, vehicleThirdPersonCamera.get());
     }
-    void SwitchToFirstPersonCamera(engine::Transform* targetTrans) { SwitchCamera(targetTrans, firstPersonCamera.get()); }
+    void SwitchToFirstPersonCamera(engine::Transform* targetTrans) {
+        SwitchCamera(targetTrans, firstPersonCamera.get());
+    }
 
     // The priority a rig rests at (the live one stands one above it).
     int RestingPriority(const engine::VirtualCamera* rig) const;

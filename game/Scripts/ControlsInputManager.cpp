@@ -16,7 +16,8 @@ void ControlsInputManager::Bind(const char* actionName, Phase phase,
     if (!action) return;  // a name the asset lacks is skipped
     auto call = [this, handler](const engine::CallbackContext& ctx) { (this->*handler)(ctx); };
     engine::Event<const engine::CallbackContext&>& ev =
-        phase == Phase::Started ? action->started : (phase == Phase::Performed ? action->performed : action->canceled);
+        phase == Phase::Started ? action->started
+                                : (phase == Phase::Performed ? action->performed : action->canceled);
     bound_.push_back({action, phase, ev.Add(call, this)});
 }
 
@@ -57,12 +58,14 @@ void ControlsInputManager::HookGesture() {
     engine::InputSystem* in = engine::InputSystem::Current();
     if (!in) return;
     gestureSource_ = in;
-    gestureToken_ = in->onFingersUpdate.Add([this](const std::vector<engine::Finger>& f) { SwipeDetected(f); }, this);
+    gestureToken_ =
+        in->onFingersUpdate.Add([this](const std::vector<engine::Finger>& f) { SwipeDetected(f); }, this);
 }
 
 void ControlsInputManager::UnhookGesture() {
     if (!gestureSource_) return;
-    if (engine::InputSystem::Current() == gestureSource_) gestureSource_->onFingersUpdate.Remove(gestureToken_);
+    if (engine::InputSystem::Current() == gestureSource_)
+        gestureSource_->onFingersUpdate.Remove(gestureToken_);
     gestureSource_ = nullptr;
     gestureToken_ = 0;
 }
@@ -78,8 +81,9 @@ void ControlsInputManager::OnDisable() {
     for (const Bound& b : bound_) {
         if (!playerInput) break;
         engine::Event<const engine::CallbackContext&>& ev =
-            b.phase == Phase::Started ? b.action->started
-                                      : (b.phase == Phase::Performed ? b.action->performed : b.action->canceled);
+            b.phase == Phase::Started
+                ? b.action->started
+                : (b.phase == Phase::Performed ? b.action->performed : b.action->canceled);
         ev.Remove(b.token);
     }
     bound_.clear();

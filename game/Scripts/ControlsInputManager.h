@@ -56,7 +56,8 @@ private:
         Phase phase;
         engine::EventToken token;
     };
-    void Bind(const char* actionName, Phase phase, void (ControlsInputManager::*handler)(const engine::CallbackContext&));
+    void Bind(const char* actionName, Phase phase,
+              void (ControlsInputManager::*handler)(const engine::CallbackContext&));
     void HookGesture();
     void UnhookGesture();
 

@@ -4,7 +4,9 @@ void MiniMapHandler::ShowRoute(engine::Transform* destination) {
     routeTarget = destination;
     routeShown = true;
 }
-void MiniMapHandler::HideRoute() { routeShown = false; }
+void MiniMapHandler::HideRoute() {
+    routeShown = false;
+}
 
 void MiniMapHandler::SetMiniMap(bool state, MiniMapCamera* camera) {
     mapShown = state;

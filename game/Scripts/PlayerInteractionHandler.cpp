@@ -58,13 +58,14 @@ void PlayerInteractionHandler::ScanOnce() {
     const engine::Vec3 centre = t->position() + t->forward() * dectectionStartOffset.z +
                                 t->right() * dectectionStartOffset.x + t->up() * dectectionStartOffset.y;
     const engine::Quat orientation = engine::math::LookRotation(t->forward(), engine::Vec3(0, 1, 0));
-    const int hits = engine::Physics::OverlapBox(centre, boxColliderSize * 0.5f,
-                                                 std::span<engine::Collider*>(colliders.data(), colliders.size()),
-                                                 orientation, vehicleDetectionLayer);
+    const int hits = engine::Physics::OverlapBox(
+        centre, boxColliderSize * 0.5f, std::span<engine::Collider*>(colliders.data(), colliders.size()),
+        orientation, vehicleDetectionLayer);
     for (int i = 0; i < hits; ++i) {
         engine::Collider* c = colliders[static_cast<size_t>(i)];
         if (!c || !c->gameObject()) continue;
-        if (auto* interactable = c->gameObject()->GetComponent<InteractableBase>()) found_.emplace_back(interactable);
+        if (auto* interactable = c->gameObject()->GetComponent<InteractableBase>())
+            found_.emplace_back(interactable);
     }
     MyCharacterController* player = MyCharacterController::Instance();
     // Starts before ends, so a move from one interactable straight to the next starts the new one first.

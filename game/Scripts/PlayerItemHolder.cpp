@@ -17,4 +17,6 @@ bool PlayerItemHolder::IsSubscribed(const PickNDropInteractableBase* point) cons
     return false;
 }
 
-engine::Routine PlayerItemHolder::Initialize() { co_await engine::NextFrame{}; }
+engine::Routine PlayerItemHolder::Initialize() {
+    co_await engine::NextFrame{};
+}

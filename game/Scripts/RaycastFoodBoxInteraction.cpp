@@ -43,8 +43,9 @@ RaycastFoodBoxInteraction::Found RaycastFoodBoxInteraction::Search() {
     const engine::LayerMask mask = ~interactionLayers;
     for (int i = -verticalRays; i <= verticalRays; ++i) {
         for (int j = -horizontalRays; j <= horizontalRays; ++j) {
-            const engine::Vec3 dir =
-                engine::math::Euler(static_cast<float>(i) * coneAngle, static_cast<float>(j) * coneAngle, 0.0f) * forward;
+            const engine::Vec3 dir = engine::math::Euler(static_cast<float>(i) * coneAngle,
+                                                         static_cast<float>(j) * coneAngle, 0.0f) *
+                                     forward;
             ++lastCastCount;
             engine::RaycastHit hit;
             if (!engine::Physics::SphereCast(origin, sphereRadius, dir, hit, rayDistance, mask)) continue;
@@ -114,7 +115,8 @@ void RaycastFoodBoxInteraction::Handle(InteractionType type, const Found& found)
     SetDot(kFoundColor);
     if (type != InteractionType::Box) {
         // The point's outline sits on the second child of its first child (when the template has it).
-        engine::Transform* first = target->transform()->childCount() > 0 ? target->transform()->GetChild(0) : nullptr;
+        engine::Transform* first =
+            target->transform()->childCount() > 0 ? target->transform()->GetChild(0) : nullptr;
         engine::Transform* second = first && first->childCount() > 1 ? first->GetChild(1) : nullptr;
         if (OutlineEffect* outline = second ? second->gameObject()->GetComponent<OutlineEffect>() : nullptr)
             outline->SetEnabled(true);

@@ -24,7 +24,8 @@ public:
     float sphereRadius = 0.25f;
     // Layers the casts ignore.
     engine::LayerMask interactionLayers = 0;
-    std::vector<InteractionType> priorityOrder{InteractionType::PickUp, InteractionType::Box, InteractionType::DropUp};
+    std::vector<InteractionType> priorityOrder{InteractionType::PickUp, InteractionType::Box,
+                                               InteractionType::DropUp};
     engine::Ref<FoodDeliveryBox> currentBox;
     engine::Ref<PickUpInteractablePoint> currentPickUp;
     engine::Ref<DropInteractablePoint> currentDropUp;

@@ -10,7 +10,9 @@ class PlayerInput : public engine::Component {
 public:
     std::unique_ptr<engine::InputActionSet> actions = std::make_unique<engine::InputActionSet>("Controls");
 
-    engine::InputAction* FindAction(std::string_view name) const { return actions ? actions->FindAction(name) : nullptr; }
+    engine::InputAction* FindAction(std::string_view name) const {
+        return actions ? actions->FindAction(name) : nullptr;
+    }
 
     void OnEnable() override {
         if (actions) actions->Enable();

@@ -2,10 +2,14 @@
 
 const char* AnimationIBaseStateTypeName(AnimationIBaseStateType type) {
     switch (type) {
-        case AnimationIBaseStateType::stand: return "stand";
-        case AnimationIBaseStateType::sit: return "sit";
-        case AnimationIBaseStateType::lay: return "lay";
-        default: return "None";
+        case AnimationIBaseStateType::stand:
+            return "stand";
+        case AnimationIBaseStateType::sit:
+            return "sit";
+        case AnimationIBaseStateType::lay:
+            return "lay";
+        default:
+            return "None";
     }
 }
 

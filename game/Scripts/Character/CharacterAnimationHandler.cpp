@@ -106,8 +106,10 @@ void CharacterAnimationHandler::OnAnimatorMove() {
 }
 
 void CharacterAnimationHandler::OnAnimationEvent(std::string_view name, int) {
-    if (name == "LeftFoot") LeftFoot();
-    else if (name == "RightFoot") RightFoot();
+    if (name == "LeftFoot")
+        LeftFoot();
+    else if (name == "RightFoot")
+        RightFoot();
 }
 
 void CharacterAnimationHandler::LeftFoot() {

@@ -33,7 +33,8 @@ void CharacterRigHandler::AlignRootToFallenPose() {
     bones->SetPosition(hips);
     engine::Vec3 flat = bones->forward();
     flat.y = 0;
-    if (glm::dot(flat, flat) > 0.01f) root->SetRotation(engine::math::LookRotation(flat, engine::Vec3(0, 1, 0)));
+    if (glm::dot(flat, flat) > 0.01f)
+        root->SetRotation(engine::math::LookRotation(flat, engine::Vec3(0, 1, 0)));
 }
 
 void CharacterRigHandler::StoreRagDollReferencesAndInitialize() {
@@ -42,8 +43,10 @@ void CharacterRigHandler::StoreRagDollReferencesAndInitialize() {
     bodyColliders.clear();
     bodyRbs.clear();
     bodyjoints.clear();
-    for (auto* c : bones->gameObject()->GetComponentsInChildren<engine::Collider>(true)) bodyColliders.emplace_back(c);
-    for (auto* rb : bones->gameObject()->GetComponentsInChildren<engine::Rigidbody>(true)) bodyRbs.emplace_back(rb);
+    for (auto* c : bones->gameObject()->GetComponentsInChildren<engine::Collider>(true))
+        bodyColliders.emplace_back(c);
+    for (auto* rb : bones->gameObject()->GetComponentsInChildren<engine::Rigidbody>(true))
+        bodyRbs.emplace_back(rb);
     for (auto* j : bones->gameObject()->GetComponentsInChildren<engine::Joint>(true)) {
         j->enableProjection = true;
         bodyjoints.emplace_back(j);

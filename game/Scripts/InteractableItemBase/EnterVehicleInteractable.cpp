@@ -9,13 +9,17 @@ void EnterVehicleInteractable::Awake() {
 }
 
 void EnterVehicleInteractable::OnInteractionStarted(MyCharacterController* controller) {
-    if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance()) m->OnInteractableDetected(this, controller);
+    if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance())
+        m->OnInteractableDetected(this, controller);
     InteractableBase::OnInteractionStarted(controller);
 }
 
 void EnterVehicleInteractable::OnInteractionEnded() {
-    if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance()) m->OnInteractableDetected(nullptr, nullptr);
+    if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance())
+        m->OnInteractableDetected(nullptr, nullptr);
     InteractableBase::OnInteractionEnded();
 }
 
-VehicleBase* EnterVehicleInteractable::GetVehicleBase() const { return vehicleBase.get(); }
+VehicleBase* EnterVehicleInteractable::GetVehicleBase() const {
+    return vehicleBase.get();
+}

@@ -28,7 +28,9 @@ void InteractableBase::OnInteractionEnded() {
     onInteractionEndedEvent.Invoke();
 }
 
-void InteractableBase::DisableHighlights() { SetOutlines(false); }
+void InteractableBase::DisableHighlights() {
+    SetOutlines(false);
+}
 
 void InteractableBase::OnDisable() {
     onInteractionStartedEvent.Clear();

@@ -26,4 +26,6 @@ void PickNDropInteractableBase::OnInteractionEnded() {
     InteractableBase::OnInteractionEnded();
 }
 
-void PickNDropInteractableBase::OnInteract() { MyCustomLogs::Log("OnInteract"); }
+void PickNDropInteractableBase::OnInteract() {
+    MyCustomLogs::Log("OnInteract");
+}

@@ -24,7 +24,8 @@ struct CameraSwitcherTest : WalkFixture {
 };
 
 TEST_F(CameraSwitcherTest, TheLiveRigStandsOneAboveItsRestAndTheBrainShowsIt) {
-    engine::VirtualCamera* rigs[3] = {s->ThirPersonCamera(), s->VehicleThirdPersonCamera(), s->FirstPersonCamera()};
+    engine::VirtualCamera* rigs[3] = {s->ThirPersonCamera(), s->VehicleThirdPersonCamera(),
+                                      s->FirstPersonCamera()};
     const int rest = rigs[0]->priority;
     // Every order of switches, including the live one again.
     const int order[] = {0, 1, 1, 2, 0, 2, 2, 1, 0};

@@ -109,9 +109,14 @@ TEST_F(HubTest, LookAveragesOnlyFingersThatDidNotStartOverTheUI) {
         bool raised;
     };
     const std::vector<Case> cases = {
-        {"joystick finger and a free drag", {finger(true, {100, 100}, {140, 90}), finger(false, {500, 300}, {512, 300})},
-         {12, 0}, true},
-        {"two free drags", {finger(false, {0, 0}, {10, 4}), finger(false, {300, 300}, {290, 300})}, {0, 2}, true},
+        {"joystick finger and a free drag",
+         {finger(true, {100, 100}, {140, 90}), finger(false, {500, 300}, {512, 300})},
+         {12, 0},
+         true},
+        {"two free drags",
+         {finger(false, {0, 0}, {10, 4}), finger(false, {300, 300}, {290, 300})},
+         {0, 2},
+         true},
         {"a resting finger", {finger(false, {300, 300}, {300, 300})}, {0, 0}, true},
         {"only fingers over the UI", {finger(true, {10, 10}, {60, 60})}, {0, 0}, false},
     };
@@ -203,7 +208,8 @@ TEST_F(HubTest, AnActionTheAssetLacksIsSkipped) {
     engine::Runtime::Current().BeginBuild();
     engine::GameObject* go = engine::GameObject::Create("PartialHub");
     auto* pi = go->AddComponent<PlayerInput>();
-    pi->actions->AddAction("Brake", engine::InputActionType::Button).AddBinding(engine::InputBinding::KeyBinding(Key::B));
+    pi->actions->AddAction("Brake", engine::InputActionType::Button)
+        .AddBinding(engine::InputBinding::KeyBinding(Key::B));
     auto* partial = go->AddComponent<ControlsInputManager>();
     partial->playerInput = pi;
     engine::Runtime::Current().EndBuild();

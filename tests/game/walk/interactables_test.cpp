@@ -31,11 +31,13 @@ struct InteractablesTest : WalkFixture {
         engine::Runtime::Current().EndBuild();
         Frames(1);
         t->onInteractionStartedEvent.Add([this, t] {
-            trace.push_back(std::string("started outline=") + (t->outlineEffectList[0]->enabled() ? "on" : "off") +
+            trace.push_back(std::string("started outline=") +
+                            (t->outlineEffectList[0]->enabled() ? "on" : "off") +
                             " controller=" + (t->myCharacterController ? "set" : "none"));
         });
         t->onInteractionEndedEvent.Add([this, t] {
-            trace.push_back(std::string("ended outline=") + (t->outlineEffectList[0]->enabled() ? "on" : "off") +
+            trace.push_back(std::string("ended outline=") +
+                            (t->outlineEffectList[0]->enabled() ? "on" : "off") +
                             " controller=" + (t->myCharacterController ? "set" : "none"));
         });
         return t;
@@ -49,7 +51,8 @@ TEST_F(InteractablesTest, StartAndEndRaiseTheirEventsAfterTheStateIsSet) {
     EXPECT_EQ(i->outlineEffectList[0]->OutlineMode, OutlineEffect::Mode::OutlineVisible);
     i->OnInteractionStarted(player);
     i->OnInteractionEnded();
-    EXPECT_EQ(trace, (std::vector<std::string>{"started outline=on controller=set", "ended outline=off controller=none"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"started outline=on controller=set",
+                                               "ended outline=off controller=none"}));
     // Ending one that never started still switches the outlines off.
     i->outlineEffectList[0]->SetEnabled(true);
     i->OnInteractionEnded();
@@ -82,7 +85,8 @@ TEST_F(InteractablesTest, APooledPointLeavesTheHolderButKeepsItsListeners) {
 }
 
 TEST_F(InteractablesTest, TheEnterPointFindsItsVehicleAndReportsBeforeItsOutlines) {
-    auto* manager = engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
+    auto* manager =
+        engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
     engine::Runtime::Current().BeginBuild();
     engine::GameObject* car = engine::GameObject::Create("Car");
     auto* vehicle = car->AddComponent<VehicleBase>();

@@ -89,13 +89,15 @@ TEST_F(RagdollTest, LeavingTheRagdollBringsTheRootToTheHips) {
         float yaw;
     };
     // Hips lying facing +X: the root turns to face +X. Hips facing straight up: the root keeps its yaw.
-    for (const Case c : {Case{engine::math::Euler(0, 90, 0), true, 90.0f}, Case{engine::math::Euler(-90, 0, 0), false, 0}}) {
+    for (const Case c :
+         {Case{engine::math::Euler(0, 90, 0), true, 90.0f}, Case{engine::math::Euler(-90, 0, 0), false, 0}}) {
         rig->SetRagDoll(true);
         root->transform()->SetRotation(engine::Quat(1, 0, 0, 0));
         hips->transform()->SetPositionAndRotation(Vec3(3, 0.3f, 4), c.hipsRotation);
         rig->SetRagDoll(false);
         EXPECT_NEAR(glm::length(root->transform()->position() - Vec3(3, 0.3f, 4)), 0.0f, 1e-4f);
-        EXPECT_NEAR(glm::length(hips->transform()->position() - Vec3(3, 0.3f, 4)), 0.0f, 1e-4f) << "the bones stay";
+        EXPECT_NEAR(glm::length(hips->transform()->position() - Vec3(3, 0.3f, 4)), 0.0f, 1e-4f)
+            << "the bones stay";
         EXPECT_NEAR(engine::math::DeltaAngle(Yaw(root->transform()), c.yaw), 0.0f, 0.01f);
         EXPECT_TRUE(animator->enabled());
         EXPECT_TRUE(mainCol->enabled());

@@ -23,8 +23,8 @@ TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
     engine::Runtime::Current().BeginBuild();
     content::BuildGameplayScene();
     engine::Runtime::Current().EndBuild();
-    rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 30.0f,
-                    kDt);
+    rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
+                    30.0f, kDt);
     MyCharacterController* courier = MyCharacterController::Instance();
     ASSERT_NE(courier, nullptr);
     ASSERT_TRUE(courier->isPlayerActive);

@@ -73,7 +73,7 @@ TEST_F(WalkTest, FallSpeedGrowsWithGravityAndIsCappedAtTwoMetresASecond) {
 }
 
 TEST_F(WalkTest, WalkingOffALedgeFallsAtTwoMetresASecondUntilLanding) {
-    Ground(2.0f, 5.0f, Vec3(0, 0, 0));   // a 10 m platform 2 m up
+    Ground(2.0f, 5.0f, Vec3(0, 0, 0));  // a 10 m platform 2 m up
     Ground(0.0f, 200.0f, Vec3(0, -0.001f, 0));
     content::Courier c = Courier(Vec3(0, 2, 3.5f));
     Stick(Vec2(0, 1));
@@ -108,7 +108,8 @@ TEST_F(WalkTest, PaceComesFromTheAnimationsRootMotion) {
         Seconds(1.5f);  // the damped magnitude settles
         EXPECT_NEAR(HorizontalSpeed(c.controller, 2.0f), k.expected, 0.03f * k.expected);
         auto* animator = c.player->GetComponent<engine::Animator>();
-        EXPECT_NEAR(glm::length(animator->rootVelocity()) * k.movementSpeed * kStep, k.expected, 0.03f * k.expected);
+        EXPECT_NEAR(glm::length(animator->rootVelocity()) * k.movementSpeed * kStep, k.expected,
+                    0.03f * k.expected);
         Stick(Vec2(0));
         Seconds(1.0f);
         EXPECT_LT(HorizontalSpeed(c.controller, 0.5f), 0.05f) << "stands still once the stick is released";
@@ -126,12 +127,13 @@ TEST_F(WalkTest, TurnsTowardsTheCameraRelativeStickDirection) {
         float yaw;
     };
     const std::vector<Case> cases = {
-        {0, {0, 1}, 0},   {90, {0, 1}, 90},   {0, {1, 0}, 90},  {0, {-1, 0}, 270},
+        {0, {0, 1}, 0},     {90, {0, 1}, 90},  {0, {1, 0}, 90},    {0, {-1, 0}, 270},
         {180, {0, 1}, 180}, {45, {1, 0}, 135}, {270, {0, -1}, 90},
     };
     Ground(0.0f, 400.0f);
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "camera " << k.cameraYaw << " stick " << k.stick.x << "," << k.stick.y);
+        SCOPED_TRACE(testing::Message()
+                     << "camera " << k.cameraYaw << " stick " << k.stick.x << "," << k.stick.y);
         content::Courier c = Courier();
         FaceCamera(c, k.cameraYaw);
         Stick(k.stick);
@@ -180,7 +182,8 @@ TEST_F(WalkTest, StopRotationWalksWithoutTurning) {
     Stick(Vec2(0, 1));
     Seconds(1.5f);
     EXPECT_NEAR(Yaw(c.controller->transform()), 0.0f, 0.01f);
-    EXPECT_GT(c.controller->transform()->position().z, 2.0f) << "root motion still applies along its own forward";
+    EXPECT_GT(c.controller->transform()->position().z, 2.0f)
+        << "root motion still applies along its own forward";
 }
 
 TEST_F(WalkTest, LookInputSteersTheOnFootRig) {

@@ -3,7 +3,9 @@
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "engine/core/runtime.h"
 
-void FirstPersonHandler::OnEnable() { Set_CurrentMovementSpeed(playerMovementSpeed); }
+void FirstPersonHandler::OnEnable() {
+    Set_CurrentMovementSpeed(playerMovementSpeed);
+}
 
 void FirstPersonHandler::Movement() {
     engine::CharacterController* mover = _CharacterController();

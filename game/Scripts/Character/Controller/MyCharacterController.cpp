@@ -20,13 +20,21 @@ engine::Vec2 MyCharacterController::_MoveInput() {
     return moveInput;
 }
 
-PlayerBehaviourBase* MyCharacterController::_ThirdPersonBehaviour() const { return thirdPersonHandler.get(); }
-PlayerBehaviourBase* MyCharacterController::_FirstPersonBehaviour() const { return firstPersonHandler.get(); }
-CharacterRigHandler* MyCharacterController::GetCharacterRigHandler() const { return characterRigHandler.get(); }
+PlayerBehaviourBase* MyCharacterController::_ThirdPersonBehaviour() const {
+    return thirdPersonHandler.get();
+}
+PlayerBehaviourBase* MyCharacterController::_FirstPersonBehaviour() const {
+    return firstPersonHandler.get();
+}
+CharacterRigHandler* MyCharacterController::GetCharacterRigHandler() const {
+    return characterRigHandler.get();
+}
 PlayerInteractionHandler* MyCharacterController::GetPlayerInteractionHandler() const {
     return playerInteractionHandler.get();
 }
-PlayerItemHolder* MyCharacterController::GetPlayerItemHolder() const { return playerItemHolder.get(); }
+PlayerItemHolder* MyCharacterController::GetPlayerItemHolder() const {
+    return playerItemHolder.get();
+}
 
 engine::Transform* MyCharacterController::GetItemHoldingParentTrans() const {
     CharacterRigHandler* rig = characterRigHandler.get();
@@ -107,8 +115,12 @@ void MyCharacterController::SwitchTo(PlayerBehaviourBase* behaviour) {
     if (behaviour) behaviour->SetEnabled(true);
 }
 
-void MyCharacterController::SwitchToThirdPerson() { SwitchTo(thirdPersonHandler.get()); }
-void MyCharacterController::SwitchToFirstPerson() { SwitchTo(firstPersonHandler.get()); }
+void MyCharacterController::SwitchToThirdPerson() {
+    SwitchTo(thirdPersonHandler.get());
+}
+void MyCharacterController::SwitchToFirstPerson() {
+    SwitchTo(firstPersonHandler.get());
+}
 
 void MyCharacterController::SetPlayerMesh(bool state) {
     if (engine::GameObject* mesh = playerMeshObj.get()) mesh->SetActive(state);

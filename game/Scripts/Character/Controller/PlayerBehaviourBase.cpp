@@ -9,7 +9,9 @@
 #include "engine/core/runtime.h"
 
 namespace {
-MyCharacterController* Player() { return MyCharacterController::Instance(); }
+MyCharacterController* Player() {
+    return MyCharacterController::Instance();
+}
 }  // namespace
 
 void PlayerBehaviourBase::CustomFixedUpdate() {
@@ -25,8 +27,8 @@ void PlayerBehaviourBase::CustomFixedUpdate() {
 void PlayerBehaviourBase::DetectGround() {
     MyCharacterController* p = Player();
     if (!p) return;
-    p->isGrounded = engine::Physics::CheckSphere(p->transform()->position() + p->groundPositionOffset, p->sphereRadius,
-                                                 p->groundLayerToDetect);
+    p->isGrounded = engine::Physics::CheckSphere(p->transform()->position() + p->groundPositionOffset,
+                                                 p->sphereRadius, p->groundLayerToDetect);
 }
 
 void PlayerBehaviourBase::HandlerGravity() {
@@ -78,37 +80,57 @@ void PlayerBehaviourBase::CameraRotation() {
     rig->yAxis.inputValue = -look.y * cameraVerticalRotationSpeed;
 }
 
-bool PlayerBehaviourBase::_IsGrounded() const { return Player() && Player()->isGrounded; }
-bool PlayerBehaviourBase::_StopMovement() const { return Player() && Player()->stopMovement; }
-bool PlayerBehaviourBase::_StopRotation() const { return Player() && Player()->stopRotation; }
+bool PlayerBehaviourBase::_IsGrounded() const {
+    return Player() && Player()->isGrounded;
+}
+bool PlayerBehaviourBase::_StopMovement() const {
+    return Player() && Player()->stopMovement;
+}
+bool PlayerBehaviourBase::_StopRotation() const {
+    return Player() && Player()->stopRotation;
+}
 engine::Vec3 PlayerBehaviourBase::_GroundPositionOffset() const {
     return Player() ? Player()->groundPositionOffset : engine::Vec3(0);
 }
-float PlayerBehaviourBase::_SphereRadius() const { return Player() ? Player()->sphereRadius : 0.0f; }
-float PlayerBehaviourBase::_GravityOffsetValue() const { return Player() ? Player()->gravityOffsetValue : 0.0f; }
+float PlayerBehaviourBase::_SphereRadius() const {
+    return Player() ? Player()->sphereRadius : 0.0f;
+}
+float PlayerBehaviourBase::_GravityOffsetValue() const {
+    return Player() ? Player()->gravityOffsetValue : 0.0f;
+}
 void PlayerBehaviourBase::Set_GravityOffsetValue(float v) {
     if (Player()) Player()->gravityOffsetValue = v;
 }
-float PlayerBehaviourBase::_Gravity() const { return Player() ? Player()->gravity : 0.0f; }
+float PlayerBehaviourBase::_Gravity() const {
+    return Player() ? Player()->gravity : 0.0f;
+}
 engine::LayerMask PlayerBehaviourBase::_GroundLayerToDetect() const {
     return Player() ? Player()->groundLayerToDetect : 0u;
 }
 engine::Vec2 PlayerBehaviourBase::_CameraRotationSmoothValue() const {
     return Player() ? Player()->cameraRotationSmoothValue : engine::Vec2(0);
 }
-float PlayerBehaviourBase::_CurrentMovementSpeed() const { return Player() ? Player()->currentMovementSpeed : 0.0f; }
+float PlayerBehaviourBase::_CurrentMovementSpeed() const {
+    return Player() ? Player()->currentMovementSpeed : 0.0f;
+}
 void PlayerBehaviourBase::Set_CurrentMovementSpeed(float v) {
     if (Player()) Player()->currentMovementSpeed = v;
 }
 CharacterAnimationHandler* PlayerBehaviourBase::_CharacterAnimationHandler() const {
     return Player() ? Player()->characterAnimationHandler.get() : nullptr;
 }
-engine::Camera* PlayerBehaviourBase::_MainCamera() const { return Player() ? Player()->mainCamera.get() : nullptr; }
-engine::Vec2 PlayerBehaviourBase::MoveInput() const { return Player() ? Player()->_MoveInput() : engine::Vec2(0); }
+engine::Camera* PlayerBehaviourBase::_MainCamera() const {
+    return Player() ? Player()->mainCamera.get() : nullptr;
+}
+engine::Vec2 PlayerBehaviourBase::MoveInput() const {
+    return Player() ? Player()->_MoveInput() : engine::Vec2(0);
+}
 engine::CharacterController* PlayerBehaviourBase::_CharacterController() const {
     return Player() ? Player()->characterController.get() : nullptr;
 }
-bool PlayerBehaviourBase::IsPlayerActive() const { return Player() && Player()->isPlayerActive; }
+bool PlayerBehaviourBase::IsPlayerActive() const {
+    return Player() && Player()->isPlayerActive;
+}
 engine::Vec2 PlayerBehaviourBase::_LookInput() const {
     ControlsInputManager* hub = ControlsInputManager::Instance();
     return hub ? hub->_LookInput() : engine::Vec2(0);

@@ -3,8 +3,12 @@
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "engine/core/runtime.h"
 
-void ThirdPersonHandler::OnEnable() { Set_CurrentMovementSpeed(playerMovementSpeed); }
-void ThirdPersonHandler::OnDisable() { Set_CurrentMovementSpeed(playerMovementSpeed); }
+void ThirdPersonHandler::OnEnable() {
+    Set_CurrentMovementSpeed(playerMovementSpeed);
+}
+void ThirdPersonHandler::OnDisable() {
+    Set_CurrentMovementSpeed(playerMovementSpeed);
+}
 
 void ThirdPersonHandler::RootMovement(engine::Vec3 deltaPos) {
     engine::CharacterController* mover = _CharacterController();
@@ -12,7 +16,8 @@ void ThirdPersonHandler::RootMovement(engine::Vec3 deltaPos) {
     // The animation's own vertical motion is dropped; the fall speed moves the body up and down.
     const float step = engine::Time::fixedDeltaTime();
     const float speed = _CurrentMovementSpeed();
-    mover->Move(engine::Vec3(deltaPos.x * speed * step, _GravityOffsetValue() * step, deltaPos.z * speed * step));
+    mover->Move(
+        engine::Vec3(deltaPos.x * speed * step, _GravityOffsetValue() * step, deltaPos.z * speed * step));
 }
 
 void ThirdPersonHandler::Movement() {
