@@ -23,6 +23,7 @@
 #include "engine/core/visual.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_input.h"
 #include "gameplay/DataAssets.h"
 
 namespace content {
@@ -62,48 +63,6 @@ public:
 
 private:
     engine::InputBinding stick_ = engine::InputBinding::Stick(engine::GamepadStick::Right);
-};
-
-// An on-screen joystick: the knob follows the pointer within its range and writes the stick control.
-class OnScreenStickControl : public engine::Component,
-                             public engine::IPointerDownHandler,
-                             public engine::IDragHandler,
-                             public engine::IPointerUpHandler {
-public:
-    engine::OnScreenStick stick{kStickControl, 90.0f};
-    engine::Ref<engine::RectTransform> knob;
-    void OnPointerDown(const engine::PointerEventData& e) override {
-        stick.PointerDown(e.position);
-        MoveKnob();
-    }
-    void OnDrag(const engine::PointerEventData& e) override {
-        stick.Drag(e.position);
-        MoveKnob();
-    }
-    bool UsesDragThreshold() const override { return false; }
-    void OnPointerUp(const engine::PointerEventData&) override {
-        stick.PointerUp();
-        MoveKnob();
-    }
-
-private:
-    void MoveKnob() {
-        if (auto* k = knob.get()) k->anchoredPosition = stick.value() * stick.movementRange;
-    }
-};
-
-// An on-screen button: held while the pointer is down on it.
-class OnScreenButtonControl : public engine::Component,
-                              public engine::IPointerDownHandler,
-                              public engine::IPointerUpHandler {
-public:
-    explicit OnScreenButtonControl(std::string control) : button(std::move(control)) {}
-    engine::OnScreenButton button;
-    void OnPointerDown(const engine::PointerEventData&) override { button.PointerDown(); }
-    void OnPointerUp(const engine::PointerEventData&) override { button.PointerUp(); }
-    void OnDisable() override {
-        if (button.held()) button.PointerUp();
-    }
 };
 
 engine::TwoBoneIKConstraint* Limb(Transform* rig, const char* name, const engine::HumanSkeleton& s,
@@ -392,7 +351,7 @@ GameObject* BuildOnFootControls() {
     };
     GameObject* stickGo =
         ui("JoyStick", root, Vec2(0, 0), Vec2(220, 220), Vec2(260, 260), engine::Color(1, 1, 1, 0.18f));
-    auto* stick = stickGo->AddComponent<OnScreenStickControl>();
+    auto* stick = stickGo->AddComponent<engine::OnScreenStickControl>(kStickControl, 90.0f);
     GameObject* knob =
         ui("Knob", stickGo, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(110, 110), engine::Color(1, 1, 1, 0.55f));
     knob->GetComponent<engine::Image>()->raycastTarget = false;
@@ -410,7 +369,7 @@ GameObject* BuildOnFootControls() {
     };
     for (const Btn& b : buttons) {
         GameObject* go = ui(b.action, root, Vec2(1, 0), b.pos, Vec2(130, 130), b.color);
-        go->AddComponent<OnScreenButtonControl>(OnScreenName(b.action));
+        go->AddComponent<engine::OnScreenButtonControl>(OnScreenName(b.action));
     }
     // The aiming dot the camera cone colours; it takes no touches.
     GameObject* dot =
