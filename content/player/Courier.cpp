@@ -86,7 +86,8 @@ void RegisterGameLayers() {
     const std::pair<int, const char*> layers[] = {{kPlayerLayer, "Player"},
                                                   {kInteractableLayer, "Interactable"},
                                                   {kVehicleComponentLayer, "VehicleComponent"},
-                                                  {kWheelColliderLayer, "WheelCollider"}};
+                                                  {kWheelColliderLayer, "WheelCollider"},
+                                                  {kGroundLayer, "Ground"}};
     for (auto [layer, name] : layers)
         if (engine::Physics::LayerToName(layer).empty()) engine::Physics::SetLayerName(layer, name);
 }
@@ -312,7 +313,7 @@ GameObject* BuildCourierCharacter(Transform* parent, const Vec3& position, const
     c->playerItemHolder = holder;
     c->characterRigHandler = rigHandler;
     c->playerMeshObj = hips->gameObject();
-    c->groundLayerToDetect = engine::LayerBit(0);
+    c->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
     c->groundPositionOffset = Vec3(0, 0, 0);
     c->sphereRadius = 0.35f;
     return player;
@@ -385,13 +386,41 @@ void AddCityColliders(GameObject* cityRoot) {
     const city::CityLayout& c = data->City();
     GameObject* root = Child("Colliders", cityRoot->transform());
     GameObject* ground = Child("Ground", root->transform());
+    ground->SetLayer(kGroundLayer);
     ground->transform()->SetPosition(Vec3(0, c.groundHeight - 0.5f, 0));
     ground->AddComponent<engine::BoxCollider>()->SetSize(
         Vec3(c.groundHalfExtent * 2, 1.0f, c.groundHalfExtent * 2));
+    // The boxes are static: two merged meshes (pavement slabs to stand on, everything else) keep
+    // the physics world to a handful of objects instead of one per box.
+    std::vector<Vec3> slabV, solidV;
+    std::vector<uint32_t> slabI, solidI;
+    auto addBox = [](std::vector<Vec3>& v, std::vector<uint32_t>& idx, const city::CollisionBox& box) {
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (int k = 0; k < 8; ++k)
+            v.push_back(box.centre + Vec3((k & 1) ? box.halfExtents.x : -box.halfExtents.x,
+                                          (k & 2) ? box.halfExtents.y : -box.halfExtents.y,
+                                          (k & 4) ? box.halfExtents.z : -box.halfExtents.z));
+        // Two triangles per face, wound outwards.
+        static constexpr uint32_t kFaces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6},
+                                                   {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},
+                                                   {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+        for (const auto& f : kFaces)
+            for (uint32_t corner : f) idx.push_back(base + corner);
+    };
     for (const city::CollisionBox& box : c.colliders) {
-        GameObject* go = Child("Box", root->transform());
-        go->transform()->SetPosition(box.centre);
-        go->AddComponent<engine::BoxCollider>()->SetSize(box.halfExtents * 2.0f);
+        if (box.kind == city::ColliderKind::Kerb)
+            addBox(slabV, slabI, box);
+        else
+            addBox(solidV, solidI, box);
+    }
+    if (!slabI.empty()) {
+        GameObject* slabs = Child("Pavements", root->transform());
+        slabs->SetLayer(kGroundLayer);
+        slabs->AddComponent<engine::MeshCollider>()->SetMesh(slabV, slabI);
+    }
+    if (!solidI.empty()) {
+        GameObject* solid = Child("Buildings", root->transform());
+        solid->AddComponent<engine::MeshCollider>()->SetMesh(solidV, solidI);
     }
 }
 

@@ -16,12 +16,14 @@ class PlayerInput;
 namespace content {
 
 // The project's layers: 8 "Player", 9 "Interactable" (what the interaction scan looks for),
-// 10 "VehicleComponent", 11 "WheelCollider". Safe to call again.
+// 10 "VehicleComponent", 11 "WheelCollider", 12 "Ground" (the city's ground and pavement slabs,
+// which the courier stands on and the camera cone looks past). Safe to call again.
 void RegisterGameLayers();
 inline constexpr int kPlayerLayer = 8;
 inline constexpr int kInteractableLayer = 9;
 inline constexpr int kVehicleComponentLayer = 10;
 inline constexpr int kWheelColliderLayer = 11;
+inline constexpr int kGroundLayer = 12;
 
 // The courier's animation graph: a locomotion blend on "MovementMagnitude" (idle 0, walk 0.5,
 // run 1), fall and seated poses, and an upper-body holding layer (index 1).

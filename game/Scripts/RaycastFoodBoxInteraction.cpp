@@ -41,6 +41,7 @@ RaycastFoodBoxInteraction::Found RaycastFoodBoxInteraction::Search() {
     const engine::Vec3 origin = t->position();
     const engine::Vec3 forward = t->forward();
     const engine::LayerMask mask = ~interactionLayers;
+    if (!AnyTargetWithinReach(origin, mask)) return found;
     for (int i = -verticalRays; i <= verticalRays; ++i) {
         for (int j = -horizontalRays; j <= horizontalRays; ++j) {
             const engine::Vec3 dir = engine::math::Euler(static_cast<float>(i) * coneAngle,
@@ -63,6 +64,21 @@ RaycastFoodBoxInteraction::Found RaycastFoodBoxInteraction::Search() {
         }
     }
     return found;
+}
+
+bool RaycastFoodBoxInteraction::AnyTargetWithinReach(const engine::Vec3& origin, engine::LayerMask mask) {
+    // A cast can only meet colliders within its length plus its radius. When none of those carries a
+    // target's tag, no cast can find anything, so the 49 casts are skipped: same result, a fraction
+    // of the cost. A full buffer may hide a target, so then the casts run.
+    const int n = engine::Physics::OverlapSphere(origin, rayDistance + sphereRadius, nearby_, mask);
+    if (n >= static_cast<int>(nearby_.size())) return true;
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* go =
+            nearby_[static_cast<size_t>(i)] ? nearby_[static_cast<size_t>(i)]->gameObject() : nullptr;
+        if (go && (go->CompareTag("Box") || go->CompareTag("PickUp") || go->CompareTag("DropUp")))
+            return true;
+    }
+    return false;
 }
 
 void RaycastFoodBoxInteraction::EndInteraction(InteractionType type) {

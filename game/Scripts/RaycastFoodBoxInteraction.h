@@ -1,6 +1,7 @@
 #pragma once
 // On the rendering camera: each frame a cone of sphere casts looks for the food box and the
 // customer points, starts and ends their interactions and colours the HUD's aiming dot.
+#include <array>
 #include <vector>
 
 #include "Scripts/RaycastInteraction.h"
@@ -44,6 +45,8 @@ private:
         bool any() const { return box || pickUp || dropUp; }
     };
     Found Search();
+    bool AnyTargetWithinReach(const engine::Vec3& origin, engine::LayerMask mask);
+    std::array<engine::Collider*, 32> nearby_{};
     void EndInteraction(InteractionType type);
     void EndOthers(InteractionType keep);
     void Handle(InteractionType type, const Found& found);

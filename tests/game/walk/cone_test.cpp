@@ -130,10 +130,22 @@ TEST_F(ConeTest, TheEarlierCastWinsAndThePriorityListOnlyChoosesWhichKindsAreHan
 
 TEST_F(ConeTest, TheSearchStopsAtTheFirstFindAndCastsAtMostFortyNineTimes) {
     Frames(1);
-    EXPECT_EQ(cone->lastCastCount, 49);
-    Target<PickUpInteractablePoint>("Ahead", "PickUp", Vec3(0, 1.5f, 3.0f));
+    EXPECT_EQ(cone->lastCastCount, 0) << "nothing it could find within reach: no casts";
+    auto* behind = Target<PickUpInteractablePoint>("Behind", "PickUp", Vec3(0, 1.5f, -3.0f));
+    Frames(1);
+    EXPECT_EQ(cone->lastCastCount, 49) << "a point within reach but outside the cone";
+    EXPECT_TRUE(events.empty());
+    behind->transform()->SetPosition(Vec3(0, 1.5f, 3.0f));
     Frames(1);
     EXPECT_EQ(cone->lastCastCount, 3 * 7 + 4) << "row i = 0, column j = 0";
+    EXPECT_EQ(events, std::vector<std::string>{"Behind started"});
+}
+
+TEST_F(ConeTest, ATargetPastTheCastsReachIsNotFound) {
+    Target<PickUpInteractablePoint>("Far", "PickUp", Vec3(0, 1.5f, cone->rayDistance + 1.0f));
+    Frames(2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(dot->color, kWhite);
 }
 
 TEST_F(ConeTest, AHitWithoutTheExpectedComponentIsNothing) {

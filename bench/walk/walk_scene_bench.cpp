@@ -1,0 +1,52 @@
+// A whole gameplay frame while the courier walks the city: the scene as the game builds it (city
+// colliders, courier, cameras, hub, order loop), with Bullet stepping. For context beside the
+// courier's own cost in bench_walk.
+#include <benchmark/benchmark.h>
+
+#include "../core/alloc_counter.h"
+#include "Scripts/Character/Controller/MyCharacterController.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/RaycastFoodBoxInteraction.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/visual.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics.h"
+#include "gameplay/Scenes.h"
+#include "player/Courier.h"
+
+namespace {
+
+void BM_GameplayFrameWhileWalking(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Prefs::Install(engine::MakeMemoryStore());
+    engine::InputSystem input;
+    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
+    engine::Runtime rt;
+    engine::PhysicsWorld physics;
+    rt.AddSystem(&input);
+    rt.AddSystem(&audio);
+    rt.BeginBuild();
+    content::BuildGameplayScene();
+    rt.EndBuild();
+    rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
+                    30.0f);
+    input.FeedControl(content::kStickControl, engine::Vec2(0.3f, 1.0f));
+    rt.Advance(2.0f);
+    const long before = AllocCount();
+    for (auto _ : state) rt.Step(1.0f / 60);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
+                                                        static_cast<double>(state.iterations()));
+    state.counters["colliders"] = physics.collisionObjectCount();
+    state.counters["casts"] =
+        engine::Camera::main()->GetComponent<RaycastFoodBoxInteraction>()->lastCastCount;
+    rt.RemoveSystem(&input);
+    rt.RemoveSystem(&audio);
+}
+BENCHMARK(BM_GameplayFrameWhileWalking)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
