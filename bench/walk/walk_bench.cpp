@@ -52,6 +52,9 @@ struct World {
     }
     ~World() { rt.RemoveSystem(&input); }
 
+    // Back to the middle of the ground, so every benchmark walks on it.
+    void Home() { courier.player->transform()->SetPosition(engine::Vec3(0)); }
+
     // What one physics step and one late frame of the courier cost, without the rest of the engine.
     void CourierFrame() {
         constexpr float kStep = engine::Runtime::kFixedStep;
@@ -67,19 +70,30 @@ World& TheWorld() {
     return w;
 }
 
+// Where the courier ended up, so a run that left the ground shows.
+void Where(benchmark::State& state, World& w) {
+    const engine::Vec3 p = w.courier.player->transform()->position();
+    state.counters["y"] = p.y;
+    state.counters["dist"] = glm::length(engine::Vec2(p.x, p.z));
+    state.counters["grounded"] = w.courier.controller->isGrounded ? 1 : 0;
+}
+
 void BM_CourierPhysicsStepAndCamera(benchmark::State& state) {
     World& w = TheWorld();
+    w.Home();
     for (int i = 0; i < 200; ++i) w.CourierFrame();
     const long before = AllocCount();
     for (auto _ : state) w.CourierFrame();
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
                                                         static_cast<double>(state.iterations()));
+    Where(state, w);
 }
 BENCHMARK(BM_CourierPhysicsStepAndCamera);
 
 // The same with the limb rig's late-frame pass (constraints at weight 0 on foot).
 void BM_CourierFrameWithRig(benchmark::State& state) {
     World& w = TheWorld();
+    w.Home();
     for (auto _ : state) {
         w.CourierFrame();
         w.rig->Evaluate();
@@ -92,9 +106,14 @@ BENCHMARK(BM_CourierFrameWithRig);
 void BM_WholeFrameWithTheCourier(benchmark::State& state) {
     World& w = TheWorld();
     const long before = AllocCount();
-    for (auto _ : state) w.rt.Step(engine::Runtime::kFixedStep);
+    w.Home();
+    for (auto _ : state) {
+        w.input.InjectDrag(engine::Vec2(0.25f, 0));  // a slow look drag keeps it walking a circle
+        w.rt.Step(engine::Runtime::kFixedStep);
+    }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
                                                         static_cast<double>(state.iterations()));
+    Where(state, w);
 }
 BENCHMARK(BM_WholeFrameWithTheCourier);
 
