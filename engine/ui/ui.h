@@ -26,6 +26,9 @@ class ScrollRect;
 class Mask;
 class Slider;
 class InputField;
+class Outline;
+class Text;
+class Camera;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -137,6 +140,8 @@ public:
     // Component caches, refreshed by the layout when the object's components change.
     Graphic* graphic() const { return node_.graphic; }
     Selectable* selectable() const { return node_.selectable; }
+    Outline* outline() const { return node_.outline; }
+    Mask* mask() const { return node_.mask; }
 
 private:
     friend class UISystem;
@@ -157,6 +162,8 @@ private:
         Mask* mask = nullptr;
         Slider* slider = nullptr;
         InputField* input = nullptr;
+        Outline* outline = nullptr;
+        Text* text = nullptr;
     } node_;
     Rect localRect_;
     Rect screenRect_;
@@ -186,6 +193,9 @@ public:
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // ConstantPixelSize
     int sortingOrder = 0;   // higher draws on top and is hit first
+    // World space: the canvas is its object's local XY plane in canvas units (its rect about the object's
+    // origin); hits come through this camera's view (none: the main camera), after every screen canvas.
+    Camera* worldCamera = nullptr;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }
@@ -279,6 +289,8 @@ public:
     void SetRichText(bool on);
     // Style runs for the painter (parsed on first read after a change).
     const std::vector<TextRun>& runs() const;
+    // Unwrapped size of the text in canvas units, from the UI system's text measure (cached).
+    Vec2 preferredSize() const;
 
 private:
     std::string text_;
@@ -287,6 +299,9 @@ private:
     bool richText_ = true;
     mutable bool dirty_ = true;
     mutable std::vector<TextRun> runs_;
+    mutable Vec2 preferred_{0};
+    mutable uint64_t measuredWith_ = 0;  // measure generation; 0: not measured since the last change
+    mutable float measuredSpacing_ = 0;
 };
 
 // An outline drawn around the element's graphic (the flag is the component's enabled state).
@@ -445,11 +460,14 @@ public:
 
     void OnPointerClick(const PointerEventData& e) override;
     void OnDisable() override;
+    // Shows the text in textComponent and the placeholder when empty (the layout calls it; cheap when unchanged).
     void UpdateVisuals();
 
 private:
     void Set(std::string_view s, bool notify);
     std::string text_;
+    bool shownDirty_ = true;
+    const Text* shownIn_ = nullptr;
     int limit_ = 0;
     bool focused_ = false;
 };
@@ -497,7 +515,8 @@ protected:
     // Child size on an axis: the LayoutElement's preferred size, else its current size unless controlled.
     static float BaseSize(RectTransform* c, int axis, bool controlled);
     static float Flexible(RectTransform* c, int axis);
-    static void Place(RectTransform* c, const Rect& own, Vec2 topLeftOffset, Vec2 size, bool setW, bool setH);
+    // Drives a child to a top-left anchored rect at an offset from the parent's top-left (y down).
+    static void Place(RectTransform* c, Vec2 topLeftOffset, Vec2 size);
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

@@ -2,6 +2,7 @@
 // Lays the canvases out after the late frame and routes pointer and text input to UI components.
 // Screen coordinates are pixels with the origin at the bottom-left and y up; a window's y-down
 // position converts with FromWindow.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,13 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     const std::vector<RectTransform*>& drawList() const { return drawList_; }
 
-    // Top-most element under a screen point that takes hits, or none.
+    // Top-most element under a screen point that takes hits, or none: screen canvases first, then
+    // world-space canvases through their camera, nearest first.
     RectTransform* Raycast(Vec2 screen) const;
+    // Where a screen point's view ray meets a world-space canvas, in its canvas units; false if it misses.
+    bool ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const;
+    // The screen point of a world-space canvas point; false behind the camera.
+    bool CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const;
 
     // Pointer input (mouse is pointer 0, fingers their own ids).
     void PointerDown(int pointerId, Vec2 screen);
@@ -55,6 +61,14 @@ public:
     void TypeText(std::string_view utf8);
     void Backspace();
     void Submit();
+
+    // Text sizes for layout: the painter installs one from its fonts; the headless default assumes
+    // glyphs half the font size wide and lines 1.2 sizes tall.
+    using TextMeasure = std::function<Vec2(const std::vector<TextRun>& runs, float lineSpacing)>;
+    void SetTextMeasure(TextMeasure m);
+    Vec2 MeasureText(const std::vector<TextRun>& runs, float lineSpacing) const;
+    static Vec2 EstimateTextSize(const std::vector<TextRun>& runs, float lineSpacing);
+    uint64_t measureGeneration() const { return measureGen_; }
 
     // An object by a path of names: the first names a root object or an active canvas, the rest children.
     GameObject* FindByPath(std::string_view path) const;
@@ -80,6 +94,7 @@ private:
         float alpha = 1;
         bool blocks = true, interactable = true;
         Canvas* canvas = nullptr;
+        bool root = false;  // the canvas's own rect: its transform scale is not a UI scale
     };
     struct Pointer {
         int id = 0;
@@ -103,10 +118,13 @@ private:
     std::vector<RectTransform*> drawList_;
     std::vector<RectTransform*> scratch_;
     std::vector<Pointer> pointers_;
+    std::vector<Ref<GameObject>> hoverScratch_;
     Ref<InputField> focused_;
     uint64_t stamp_ = 0;
     uint64_t gen_ = 1;
     bool listValid_ = false;
+    TextMeasure measure_;
+    uint64_t measureGen_ = 1;
 };
 
 }  // namespace engine

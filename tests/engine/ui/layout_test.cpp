@@ -232,3 +232,47 @@ TEST_F(LayoutTest, UiTweensStartFromTheValueAfterTheDelayAndDieWithTheirTarget) 
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(LayoutTest, TextsSizeControlledRowsAndFitters) {
+    // A measure that makes every character 10 wide and a line 20 tall.
+    ui.SetTextMeasure([](const std::vector<TextRun>& runs, float) {
+        const std::string s = PlainText(runs);
+        return Vec2(10.0f * static_cast<float>(s.size()), 20.0f);
+    });
+    auto* g = panel->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    g->childControlWidth = true;
+    g->childForceExpandWidth = false;
+    g->childForceExpandHeight = false;
+    Text* a = Make("A", panel)->gameObject()->AddComponent<Text>();
+    Text* b = Make("B", panel)->gameObject()->AddComponent<Text>();
+    a->SetText("<b>abc</b>");  // tags do not count
+    b->SetText("hello");
+    ui.Layout();
+    EXPECT_EQ(a->rectTransform()->screenRect().width(), 30);
+    EXPECT_EQ(b->rectTransform()->screenRect().min.x, 130);
+    EXPECT_EQ(b->rectTransform()->screenRect().width(), 50);
+
+    Text* badge = Make("Badge", root)->gameObject()->AddComponent<Text>();
+    auto* fit = badge->gameObject()->AddComponent<ContentSizeFitter>();
+    fit->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    badge->SetText("12");
+    ui.Layout();
+    EXPECT_EQ(badge->rectTransform()->rect().width(), 20);
+    badge->SetText("1234");
+    ui.Layout();
+    EXPECT_EQ(badge->rectTransform()->rect().width(), 40);
+}
+
+TEST(TextEstimate, CountsCharactersAndLines) {
+    std::vector<TextRun> runs;
+    ParseRichText("ab\n<size=40>c</size>\xC3\xA9", 20, false, true, runs);
+    const Vec2 s = UISystem::EstimateTextSize(runs, 1);
+    EXPECT_FLOAT_EQ(s.x, 30);                 // "c" at 40 (20) plus "é" at 20 (10)
+    EXPECT_FLOAT_EQ(s.y, 20 * 1.2f + 40 * 1.2f);
+}
+
+}  // namespace
+}  // namespace uitest
