@@ -1,0 +1,41 @@
+#pragma once
+// The windowed run: an SDL2 window with an OpenGL 3.3 core context, the frame loop, scene and UI drawing,
+// and timed screenshots.
+#include "engine/core/runtime.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window_options.h"
+
+namespace engine::render {
+
+// Exit codes of RunWindowed.
+enum WindowExit : int {
+    kWindowOk = 0,
+    kWindowNoDisplay = 2,     // no display to open a window on (use --headless)
+    kWindowNoOpenGL33 = 3,    // the display cannot give an OpenGL 3.3 core context
+    kWindowRendererFailed = 4,
+    kWindowScreenshotFailed = 5,  // the run finished but a requested screenshot could not be written
+};
+
+// What one run measured (for benchmarks and tests).
+struct WindowRunReport {
+    int exitCode = kWindowOk;
+    uint64_t frames = 0;
+    double wallSeconds = 0;          // time spent in the loop
+    double renderSeconds = 0;        // of which drawing (scene, UI, buffer swap)
+    RenderStats lastFrame;           // the last drawn frame's counts
+    int screenshotsWritten = 0;
+    int screenshotsFailed = 0;
+    std::string glVersion, glRenderer;
+};
+
+// Opens the window and runs the runtime's frame loop until the game quits, the window closes, or the
+// options end it. Failures to start print one line to standard error.
+int RunWindowed(const WindowOptions& options, Runtime& runtime);
+int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report);
+
+// Convenience for whole-game screenshot tests: runs the runtime windowed on a virtual clock of
+// frameTime per frame for the given game seconds, saving each screenshot on the way.
+WindowRunReport RunWindowedFor(Runtime& runtime, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
+                               int width = 640, int height = 360, float frameTime = 1.0f / 30.0f);
+
+}  // namespace engine::render
