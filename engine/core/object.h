@@ -224,6 +224,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Runtime;
     void MarkDirty();
     void UpdateWorld() const;
 

@@ -50,6 +50,7 @@ struct RoutineRecord {
 
 struct PromiseBase {
     RoutineRecord* record = nullptr;
+    bool isTask = false;
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
@@ -132,6 +133,7 @@ private:
 class Task {
 public:
     struct promise_type : PromiseBase {
+        promise_type() { isTask = true; }
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     };
     Task() = default;

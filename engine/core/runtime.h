@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -145,9 +145,13 @@ private:
     void DestroyNow(Object* target);
     void DestroyObjectTree(GameObject* go);
     void DestroyComponent(Component* c);
+    void DisableTree(GameObject* go);
+    void AddToHookLists(Component* c);
+    void RemoveFromHookLists(Component* c);
+    void ActivateComponents(GameObject* go);
     void CompactHookLists();
 
-    std::unordered_map<int, std::shared_ptr<GameObject>> objects_;
+    std::map<int, std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> hookLists_[kHookListCount];
     bool hookListDirty_[kHookListCount] = {};
     std::vector<Component*> pendingStart_;
@@ -167,6 +171,7 @@ private:
         float repeat;
         std::function<void()> fn;
         bool cancelled;
+        uint64_t frameAdded;
     };
     std::vector<InvokeEntry> invokes_;
     std::vector<System*> systems_;

@@ -1,0 +1,3 @@
+#include "game_entry.h"
+
+void RegisterGameScenes() {}

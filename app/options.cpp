@@ -1,0 +1,90 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+bool ParseDouble(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const std::string tmp(s);
+    out = std::strtod(tmp.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+bool ParseU64(std::string_view s, uint64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: courier [options]\n"
+           "       courier [--data-dir DIR] prefs list | get KEY | set KEY int|float|string VALUE | delete KEY\n"
+           "options:\n"
+           "  --headless          run without a window or audio device\n"
+           "  --fast              virtual clock: run as fast as the machine goes (headless)\n"
+           "  --seconds N         stop after N seconds of game time\n"
+           "  --data-dir DIR      where saves live (default $XDG_DATA_HOME/courier or ~/.local/share/courier)\n"
+           "  --seed N            seed the game's random numbers\n"
+           "  --log FILE          also write the log to FILE, each line starting with the game time\n"
+           "  --script FILE       play scripted input from FILE\n"
+           "  --screenshot T FILE save the frame at game time T as PNG (repeatable)\n"
+           "  --window WxH        window size (default 1280x720)\n"
+           "  --help              this text\n";
+}
+
+std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto need = [&](int n) -> bool { return i + n < argc; };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            if (!need(1) || !ParseDouble(argv[i + 1], o.seconds) || o.seconds < 0)
+                return "--seconds needs a number of seconds";
+            ++i;
+        } else if (a == "--data-dir") {
+            if (!need(1) || std::string_view(argv[i + 1]).empty()) return "--data-dir needs a directory";
+            o.dataDir = argv[++i];
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!need(1) || !ParseU64(argv[i + 1], s)) return "--seed needs a whole number";
+            o.seed = s;
+            ++i;
+        } else if (a == "--log") {
+            if (!need(1)) return "--log needs a file";
+            o.logFile = argv[++i];
+        } else if (a == "--script") {
+            if (!need(1)) return "--script needs a file";
+            o.script = argv[++i];
+        } else if (a == "--screenshot") {
+            double t = 0;
+            if (!need(2) || !ParseDouble(argv[i + 1], t) || t < 0) return "--screenshot needs a time and a file";
+            o.screenshots.emplace_back(t, argv[i + 2]);
+            i += 2;
+        } else if (a == "--window") {
+            if (!need(1)) return "--window needs WxH";
+            const std::string_view v = argv[++i];
+            const size_t x = v.find('x');
+            uint64_t w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
+                w < 160 || h < 120 || w > 16384 || h > 16384)
+                return "--window needs WxH, e.g. 1280x720";
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "prefs") {
+            o.prefs = true;
+            for (int j = i + 1; j < argc; ++j) o.prefsArgs.emplace_back(argv[j]);
+            break;
+        } else {
+            return "unknown option '" + std::string(a) + "'";
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the courier executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    bool fast = false;
+    double seconds = -1;  // stop after this much game time; < 0 runs until quit
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    std::string logFile;
+    std::string script;
+    std::vector<std::pair<double, std::string>> screenshots;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool help = false;
+    std::vector<std::string> prefsArgs;  // after the "prefs" subcommand
+    bool prefs = false;
+};
+
+// Parses argv; on failure returns the reason and leaves opts partly filled.
+std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& opts);
+const char* UsageText();

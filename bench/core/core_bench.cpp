@@ -1,0 +1,131 @@
+// Engine dispatch costs, each beside the same work done plainly.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/runtime.h"
+#include "engine/core/tween.h"
+
+using namespace engine;
+
+// Heap allocations counted for the steady-frame check.
+static std::atomic<long> g_allocs{0};
+void* operator new(size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+int g_sink = 0;
+
+class Ticking : public Component {
+public:
+    void Update() override { ++g_sink; }
+};
+class Idle : public Component {};
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+};
+struct PlainTicking : PlainBase {
+    void Update() override { ++g_sink; }
+};
+
+void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
+    Runtime rt;
+    for (int i = 0; i < 10000; ++i) {
+        GameObject::Create("t")->AddComponent<Ticking>();
+        GameObject::Create("i")->AddComponent<Idle>();
+    }
+    rt.Step(1.0f / 60);
+    rt.Step(1.0f / 60);
+    for (auto _ : st) rt.Step(0.0f);  // no physics steps: frame hooks only
+    const long before = g_allocs.load();
+    for (int i = 0; i < 100; ++i) rt.Step(1.0f / 60);
+    st.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / 100.0;
+}
+BENCHMARK(BM_FrameWith10kHooked10kIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainVirtualLoop10k(benchmark::State& st) {
+    std::vector<std::unique_ptr<PlainBase>> v;
+    for (int i = 0; i < 10000; ++i) v.push_back(std::make_unique<PlainTicking>());
+    for (auto _ : st)
+        for (auto& p : v) p->Update();
+}
+BENCHMARK(BM_PlainVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+
+Routine Sleeper(float s) {
+    for (;;) co_await WaitForSeconds(s);
+}
+
+void BM_Resume10kTimedRoutines(benchmark::State& st) {
+    Runtime rt;
+    auto* host = GameObject::Create("h")->AddComponent<Idle>();
+    // Each waits one frame's worth, so every routine resumes every frame.
+    for (int i = 0; i < 10000; ++i) host->StartCoroutine(Sleeper(0.0f));
+    rt.Step(1.0f / 60);
+    const long before = g_allocs.load();
+    for (auto _ : st) rt.Step(1.0f / 60);
+    st.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(st.iterations());
+}
+BENCHMARK(BM_Resume10kTimedRoutines)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainFunctionVector10k(benchmark::State& st) {
+    std::vector<std::function<void()>> v(10000, [] { ++g_sink; });
+    for (auto _ : st)
+        for (auto& f : v) f();
+}
+BENCHMARK(BM_PlainFunctionVector10k)->Unit(benchmark::kMicrosecond);
+
+void BM_EventRaise10Handlers(benchmark::State& st) {
+    Event<int> ev;
+    for (int i = 0; i < 10; ++i) ev.Add([](int v) { g_sink += v; });
+    for (auto _ : st) ev.Invoke(1);
+}
+BENCHMARK(BM_EventRaise10Handlers);
+
+void BM_PlainFunctionVector10(benchmark::State& st) {
+    std::vector<std::function<void(int)>> v(10, [](int x) { g_sink += x; });
+    for (auto _ : st)
+        for (auto& f : v) f(1);
+}
+BENCHMARK(BM_PlainFunctionVector10);
+
+void BM_Advance10kTweens(benchmark::State& st) {
+    Runtime rt;
+    auto* go = GameObject::Create("t");
+    std::vector<float> values(10000);
+    for (int i = 0; i < 10000; ++i)
+        Tweens::Float(go, 0, 1, 1e9f, [&values, i](float v) { values[static_cast<size_t>(i)] = v; });
+    for (auto _ : st) Tweens::Advance(1.0f / 60, 1.0f / 60);
+    Tweens::KillAll();
+}
+BENCHMARK(BM_Advance10kTweens)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLerpLoop10k(benchmark::State& st) {
+    std::vector<float> values(10000), t(10000, 0);
+    for (auto _ : st)
+        for (size_t i = 0; i < values.size(); ++i) {
+            t[i] += 1.0f / 60;
+            const float p = t[i] / 1e9f;
+            values[i] = 1.0f - (1.0f - p) * (1.0f - p);
+        }
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_PlainLerpLoop10k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

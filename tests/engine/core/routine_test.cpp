@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/tween.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+Routine Ticker(std::vector<double>* stamps, float seconds, int count) {
+    for (int i = 0; i < count; ++i) {
+        co_await WaitForSeconds(seconds);
+        stamps->push_back(Time::time());
+    }
+}
+
+Routine RealTicker(std::vector<double>* stamps, float seconds) {
+    co_await WaitForSecondsRealtime(seconds);
+    stamps->push_back(Time::unscaledTime());
+}
+
+struct RoutineTest : ::testing::Test {
+    Runtime rt;
+    GameObject* go = GameObject::Create("host");
+    Host* host = go->AddComponent<Host>();
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, StartRunsToFirstWaitSynchronously) {
+    int stage = 0;
+    auto body = [](int* s) -> Routine {
+        *s = 1;
+        co_await NextFrame();
+        *s = 2;
+    };
+    host->StartCoroutine(body(&stage));
+    EXPECT_EQ(stage, 1);
+    rt.Step(0.01f);
+    EXPECT_EQ(stage, 2);
+}
+
+TEST_F(RoutineTest, TimedWaitsFollowTheTimeScale) {
+    struct Case {
+        float scale;
+        double realSecondsFor1s;
+    };
+    for (const Case c : {Case{1.0f, 1.0}, Case{0.5f, 2.0}}) {
+        Runtime local;
+        auto* h = GameObject::Create("h")->AddComponent<Host>();
+        Time::SetTimeScale(c.scale);
+        std::vector<double> stamps;
+        h->StartCoroutine(Ticker(&stamps, 1.0f, 1));
+        int frames = 0;
+        while (stamps.empty() && frames < 1000) {
+            local.Step(0.01f);
+            ++frames;
+        }
+        EXPECT_NEAR(frames * 0.01, c.realSecondsFor1s, 0.011) << "scale " << c.scale;
+    }
+}
+
+TEST_F(RoutineTest, ZeroTimeScaleHoldsGameWaitsButNotRealOnes) {
+    std::vector<double> game, real;
+    host->StartCoroutine(Ticker(&game, 0.5f, 1));
+    host->StartCoroutine(RealTicker(&real, 0.5f));
+    Time::SetTimeScale(0.0f);
+    for (int i = 0; i < 100; ++i) rt.Step(0.01f);
+    EXPECT_TRUE(game.empty());
+    EXPECT_EQ(real.size(), 1u);
+    Time::SetTimeScale(1.0f);
+    for (int i = 0; i < 60; ++i) rt.Step(0.01f);
+    EXPECT_EQ(game.size(), 1u);
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingDoesNot) {
+    std::vector<double> stamps;
+    host->StartCoroutine(Ticker(&stamps, 0.1f, 100));
+    host->SetEnabled(false);
+    rt.Advance(0.35f, 0.01f);
+    EXPECT_EQ(stamps.size(), 3u) << "a disabled component's routines keep running";
+    go->SetActive(false);
+    go->SetActive(true);
+    rt.Advance(0.5f, 0.01f);
+    EXPECT_EQ(stamps.size(), 3u) << "deactivation stopped it for good";
+    EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveObjectLogsAndDoesNothing) {
+    go->SetActive(false);
+    LogCapture log;
+    std::vector<double> stamps;
+    auto h = host->StartCoroutine(Ticker(&stamps, 0.1f, 1));
+    EXPECT_FALSE(h.valid());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerStopsItsRoutines) {
+    std::vector<double> stamps;
+    host->StartCoroutine(Ticker(&stamps, 0.1f, 100));
+    rt.Advance(0.15f, 0.01f);
+    GameObject::Destroy(go);
+    rt.Advance(1.0f, 0.01f);
+    EXPECT_EQ(stamps.size(), 1u);
+}
+
+TEST_F(RoutineTest, NestedRoutineResumesParentWhenItEnds) {
+    std::vector<int> order;
+    auto child = [](std::vector<int>* o) -> Routine {
+        o->push_back(1);
+        co_await WaitForSeconds(0.1f);
+        o->push_back(2);
+    };
+    auto parent = [child](std::vector<int>* o) -> Routine {
+        co_await child(o);
+        o->push_back(3);
+        co_await child(o);
+        o->push_back(4);
+    };
+    host->StartCoroutine(parent(&order));
+    rt.Advance(0.5f, 0.01f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 1, 2, 4}));
+}
+
+TEST_F(RoutineTest, StopByHandleFromInsideAnotherRoutineAndWaitUntil) {
+    std::vector<double> stamps;
+    RoutineHandle victim = host->StartCoroutine(Ticker(&stamps, 0.1f, 100));
+    bool flag = false;
+    auto killer = [](bool* f, Host* h, RoutineHandle* v) -> Routine {
+        co_await WaitUntil([f] { return *f; });
+        h->StopCoroutine(*v);
+    };
+    host->StartCoroutine(killer(&flag, host, &victim));
+    rt.Advance(0.25f, 0.01f);
+    flag = true;
+    rt.Advance(0.5f, 0.01f);
+    EXPECT_EQ(stamps.size(), 2u);
+    EXPECT_TRUE(victim.done());
+}
+
+TEST_F(RoutineTest, PhysicsStepWaitResumesInsideTheFixedStep) {
+    bool inFixed = false;
+    auto body = [](bool* r) -> Routine {
+        co_await WaitForFixedUpdate();
+        *r = Time::inFixedStep();
+    };
+    host->StartCoroutine(body(&inFixed));
+    rt.Step(0.02f);
+    EXPECT_TRUE(inFixed);
+}
+
+TEST_F(RoutineTest, TasksRunOnTheMainLoopAwaitEachOtherAndCancel) {
+    std::vector<int> order;
+    auto inner = [](std::vector<int>* o) -> Task {
+        co_await Delay(100);
+        o->push_back(1);
+    };
+    auto outer = [inner](std::vector<int>* o) -> Task {
+        co_await inner(o);
+        o->push_back(2);
+        co_await NextFrame();
+        o->push_back(3);
+    };
+    RunTask(outer(&order));
+    rt.Advance(0.2f, 0.01f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    std::vector<int> never;
+    RoutineHandle t = RunTask(inner(&never));
+    Cancel(t);
+    rt.Advance(0.3f, 0.01f);
+    EXPECT_TRUE(never.empty());
+    // Tasks are not tied to objects.
+    std::vector<int> survives;
+    RunTask(inner(&survives));
+    GameObject::Destroy(go);
+    rt.Advance(0.3f, 0.01f);
+    EXPECT_EQ(survives.size(), 1u);
+}
+
+TEST_F(RoutineTest, DelayedCallsByNameAreCancelledWithTheirComponent) {
+    int calls = 0;
+    host->Invoke("Ping", 0.1f, [&] { ++calls; });
+    EXPECT_TRUE(host->IsInvoking("Ping"));
+    rt.Advance(0.2f, 0.01f);
+    EXPECT_EQ(calls, 1);
+    host->Invoke("Ping", 0.1f, [&] { ++calls; });
+    host->CancelInvoke("Ping");
+    host->Invoke("Other", 0.1f, [&] { ++calls; });
+    GameObject::Destroy(host);
+    rt.Advance(0.3f, 0.01f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Events, ChangesDuringARaiseTakeEffectNextRaise) {
+    Event<int> ev;
+    std::vector<std::string> log;
+    EventToken second = 0;
+    ev.Add([&](int v) {
+        log.push_back("a" + std::to_string(v));
+        ev.Remove(second);                                           // still runs this time
+        ev.Add([&](int w) { log.push_back("late" + std::to_string(w)); });  // not this time
+    });
+    second = ev.Add([&](int v) { log.push_back("b" + std::to_string(v)); });
+    ev.Invoke(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
+    log.clear();
+    ev.Invoke(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
+    int owner = 0;
+    Event<> e2;
+    int n = 0;
+    e2.Add([&] { ++n; }, &owner);
+    e2.Add([&] { ++n; }, &owner);
+    e2.RemoveOwner(&owner);
+    e2.Invoke();
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(e2.HasListeners());
+}
+
+TEST(Tweens, KillsZeroLengthAndDeadTargets) {
+    Runtime rt;
+    auto* go = GameObject::Create("t");
+    float v = 0;
+    int completes = 0;
+    Tweens::Float(go, 0, 10, 1.0f, [&](float x) { v = x; }).SetEase(Ease::Linear).OnComplete([&] { ++completes; });
+    rt.Advance(0.5f, 0.05f);
+    EXPECT_NEAR(v, 5.0f, 0.01f);
+    EXPECT_EQ(Tweens::Kill(go, false), 1);
+    rt.Advance(1.0f, 0.05f);
+    EXPECT_NEAR(v, 5.0f, 0.01f);
+    EXPECT_EQ(completes, 0) << "a kill without completing never completes";
+
+    // Zero length: completes at the next tween update, never synchronously.
+    bool done = false;
+    Tweens::Rotate(go->transform(), math::Euler(0, 90, 0), 0.0f).OnComplete([&] { done = true; });
+    EXPECT_FALSE(done);
+    rt.Step(0.0f);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(go->transform()->eulerAngles().y, 90.0f, 0.01f);
+
+    // Killing all from inside a completion, and adding from inside one, is safe.
+    int later = 0;
+    Tweens::Delay(go, 0.1f).OnComplete([&] {
+        Tweens::KillAll(false);
+        Tweens::Delay(go, 0.1f).OnComplete([&] { ++later; });
+    });
+    Tweens::Delay(go, 0.1f).OnComplete([&] { later += 100; });
+    rt.Advance(0.5f, 0.05f);
+    EXPECT_EQ(later, 1);
+
+    // A tween whose target is destroyed dies quietly.
+    auto* other = GameObject::Create("gone");
+    int touched = 0;
+    Tweens::Float(other, 0, 1, 1.0f, [&](float) { ++touched; });
+    GameObject::Destroy(other);
+    rt.Step(0.05f);  // destruction lands at the end of this frame
+    const int before = touched;
+    rt.Advance(0.5f, 0.05f);
+    EXPECT_EQ(touched, before);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
