@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -57,6 +58,22 @@ std::string OfferedVersion(SDL_Window* window) {
     return v;
 }
 
+// A real display only: SDL would otherwise fall back to its offscreen driver and "succeed" with no window
+// anyone can see. An explicit SDL_VIDEODRIVER is respected.
+bool InitVideo() {
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const char* candidates[2] = {};
+    int n = 0;
+    if (std::getenv("DISPLAY")) candidates[n++] = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) candidates[n++] = "wayland";
+    for (int i = 0; i < n; ++i) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    if (n == 0) SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
+}
+
 class FramePacer {
 public:
     void Wait(double frameStart, int targetFps) {
@@ -82,7 +99,7 @@ int RunWindowed(const WindowOptions& options, Runtime& runtime) {
 int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report) {
     report = WindowRunReport{};
     SdlVideo sdl;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
         std::fprintf(stderr, "No display to open a window on (%s); run with --headless to play without one.\n",
                      SDL_GetError());
         return report.exitCode = kWindowNoDisplay;
