@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -20,17 +20,6 @@ namespace {
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
-
-struct SdlVideo {
-    bool ok = false;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    ~SdlVideo() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 void SetCoreAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -48,7 +37,7 @@ std::string GlString(GLenum what) {
     return s ? reinterpret_cast<const char*>(s) : "unknown";
 }
 
-// The version a context below 3.3 core offers, found with a plain context.
+// The version a display offers when it cannot make a 3.3 core context, found with a plain context.
 std::string OfferedVersion(SDL_Window* window) {
     SDL_GL_ResetAttributes();
     SDL_GLContext c = SDL_GL_CreateContext(window);
@@ -58,8 +47,8 @@ std::string OfferedVersion(SDL_Window* window) {
     return v;
 }
 
-// A real display only: SDL would otherwise fall back to its offscreen driver and "succeed" with no window
-// anyone can see. An explicit SDL_VIDEODRIVER is respected.
+// A real display only: SDL would otherwise fall back to its offscreen driver and "succeed" with a window
+// nobody can see. An explicit SDL_VIDEODRIVER is respected.
 bool InitVideo() {
     if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* candidates[2] = {};
@@ -74,22 +63,227 @@ bool InitVideo() {
     return false;
 }
 
-class FramePacer {
-public:
-    void Wait(double frameStart, int targetFps) {
-        if (targetFps <= 0) targetFps = 60;
-        const double until = frameStart + 1.0 / targetFps;
-        for (;;) {
-            const double left = until - Now();
-            if (left <= 0) return;
-            // Sleep most of the wait, spin the last part for an even frame rate.
-            if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
-            else std::this_thread::yield();
-        }
+void WaitUntil(double until) {
+    for (;;) {
+        const double left = until - Now();
+        if (left <= 0) return;
+        // Sleep most of the wait, yield through the last part for an even frame rate.
+        if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
+        else std::this_thread::yield();
     }
-};
+}
 
 }  // namespace
+
+struct GameWindow::State {
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SceneRenderer renderer;
+    Painter painter;
+    std::unique_ptr<ScreenshotWriter> writer;
+    std::vector<ScreenshotRequest> shots;
+    size_t nextShot = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<std::pair<std::string, std::string>> results;
+    bool minimised = false;
+    bool fullscreen = false;
+    bool overlay = false;
+    float frameMs = 0;
+    double lastFrameEnd = 0;
+    int width = 0, height = 0;
+    std::string glVersion, glRenderer;
+};
+
+GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
+GameWindow::~GameWindow() { Close(); }
+
+bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
+bool GameWindow::minimised() const { return s_->minimised; }
+SceneRenderer& GameWindow::renderer() { return s_->renderer; }
+Painter& GameWindow::painter() { return s_->painter; }
+int GameWindow::drawableWidth() const { return s_->width; }
+int GameWindow::drawableHeight() const { return s_->height; }
+const std::string& GameWindow::glVersion() const { return s_->glVersion; }
+const std::string& GameWindow::glRenderer() const { return s_->glRenderer; }
+
+int GameWindow::Open(const WindowOptions& options) {
+    Close();
+    State& s = *s_;
+    if (!InitVideo()) {
+        std::fprintf(stderr, "No display to open a window on (%s); run with --headless to play without one.\n",
+                     SDL_GetError());
+        return kWindowNoDisplay;
+    }
+    s.videoUp = true;
+    SetCoreAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!s.window) {
+        std::fprintf(stderr, "No window could be opened (%s); run with --headless to play without one.\n",
+                     SDL_GetError());
+        Close();
+        return kWindowNoDisplay;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    int major = 0, minor = 0;
+    if (s.context) {
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    if (!s.context || major * 10 + minor < 33) {
+        std::string got = s.context ? GlString(GL_VERSION) : "";
+        if (s.context) {
+            SDL_GL_DeleteContext(s.context);
+            s.context = nullptr;
+        }
+        if (got.empty()) got = OfferedVersion(s.window);
+        std::fprintf(stderr, "OpenGL 3.3 core is needed, but this display gave OpenGL %s.\n", got.c_str());
+        Close();
+        return kWindowNoOpenGL33;
+    }
+    s.glVersion = GlString(GL_VERSION);
+    s.glRenderer = GlString(GL_RENDERER);
+    SDL_GL_SetSwapInterval(0);  // the loop keeps the target frame rate itself
+
+    s.renderer.settings.shadows = options.shadows;
+    std::string error;
+    if (!s.renderer.Init(error) || !s.painter.Init(error)) {
+        std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
+        Close();
+        return kWindowRendererFailed;
+    }
+    s.writer = std::make_unique<ScreenshotWriter>();
+    s.shots = options.screenshots;
+    std::stable_sort(s.shots.begin(), s.shots.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    s.nextShot = 0;
+    s.fullscreen = options.fullscreen;
+    s.overlay = options.debugOverlay;
+    s.minimised = false;
+    s.lastFrameEnd = Now();
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    Log::Info("Window opened with OpenGL " + s.glVersion + " on " + s.glRenderer);
+    return kWindowOk;
+}
+
+void GameWindow::Close() {
+    State& s = *s_;
+    s.writer.reset();  // finishes what is queued
+    if (s.context) {
+        SDL_GL_MakeCurrent(s.window, s.context);
+        s.painter.Shutdown();
+        s.renderer.Shutdown();
+        SDL_GL_DeleteContext(s.context);
+        s.context = nullptr;
+    }
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.videoUp = false;
+}
+
+bool GameWindow::PumpEvents(Runtime& runtime) {
+    State& s = *s_;
+    bool keepOpen = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepOpen = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!s.minimised) {
+                            s.minimised = true;
+                            runtime.SetApplicationPaused(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (s.minimised) {
+                            s.minimised = false;
+                            runtime.SetApplicationPaused(false);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
+                    s.fullscreen = !s.fullscreen;
+                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    continue;
+                }
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
+                    s.overlay = !s.overlay;
+                    continue;
+                }
+                break;
+            default: break;
+        }
+        RouteEvent(&e);
+    }
+    return keepOpen;
+}
+
+void GameWindow::Frame(Runtime& runtime, float dt) {
+    State& s = *s_;
+    const double start = Now();
+    UpdateInputSize();
+    runtime.Step(dt);
+    Draw(dt, false);
+    const double gameTime = runtime.gameTime;
+    while (s.nextShot < s.shots.size() && gameTime + 1e-6 >= s.shots[s.nextShot].time) {
+        if (s.pixels.empty()) ReadFramebuffer(s.width, s.height, s.pixels);
+        s.writer->Queue(s.shots[s.nextShot].path, s.width, s.height, s.pixels);
+        ++s.nextShot;
+    }
+    s.pixels.clear();
+    SDL_GL_SwapWindow(s.window);
+    s.frameMs = static_cast<float>((Now() - start) * 1000.0);
+}
+
+void GameWindow::Draw(float dt, bool finish) {
+    State& s = *s_;
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    s.renderer.Render(s.width, s.height);
+    s.painter.BeginFrame(s.width, s.height, dt);
+    PaintUi();
+    if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);
+    s.painter.EndFrame();
+    if (finish) glFinish();
+}
+
+bool GameWindow::screenshotsPending() const { return s_->nextShot < s_->shots.size(); }
+
+void GameWindow::ReportScreenshots(WindowRunReport& report) {
+    State& s = *s_;
+    if (!s.writer) return;
+    s.results.clear();
+    s.writer->TakeResults(s.results);
+    for (auto& [path, err] : s.results) {
+        if (err.empty()) {
+            ++report.screenshotsWritten;
+            Log::Info("Screenshot saved to " + path);
+        } else {
+            ++report.screenshotsFailed;
+            Log::Error("Screenshot could not be written to " + path + ": " + err);
+        }
+    }
+}
+
+void GameWindow::FlushScreenshots(WindowRunReport& report) {
+    if (s_->writer) s_->writer->Flush();
+    ReportScreenshots(report);
+}
+
+void GameWindow::RouteEvent(const void* sdlEvent) { (void)sdlEvent; }
+void GameWindow::UpdateInputSize() {}
+void GameWindow::PaintUi() {}
 
 int RunWindowed(const WindowOptions& options, Runtime& runtime) {
     WindowRunReport report;
@@ -98,167 +292,45 @@ int RunWindowed(const WindowOptions& options, Runtime& runtime) {
 
 int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report) {
     report = WindowRunReport{};
-    SdlVideo sdl;
-    if (!InitVideo()) {
-        std::fprintf(stderr, "No display to open a window on (%s); run with --headless to play without one.\n",
-                     SDL_GetError());
-        return report.exitCode = kWindowNoDisplay;
-    }
-    sdl.ok = true;
-    SetCoreAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(options.width, 64), std::max(options.height, 64), flags);
-    if (!sdl.window) {
-        std::fprintf(stderr, "No window could be opened (%s); run with --headless to play without one.\n",
-                     SDL_GetError());
-        return report.exitCode = kWindowNoDisplay;
-    }
-    sdl.context = SDL_GL_CreateContext(sdl.window);
-    int major = 0, minor = 0;
-    if (sdl.context) {
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-    }
-    if (!sdl.context || major * 10 + minor < 33) {
-        std::string got = sdl.context ? GlString(GL_VERSION) : "";
-        if (sdl.context) {
-            SDL_GL_DeleteContext(sdl.context);
-            sdl.context = nullptr;
-        }
-        if (got.empty()) got = OfferedVersion(sdl.window);
-        std::fprintf(stderr, "OpenGL 3.3 core is needed, but this display gave OpenGL %s.\n", got.c_str());
-        return report.exitCode = kWindowNoOpenGL33;
-    }
-    report.glVersion = GlString(GL_VERSION);
-    report.glRenderer = GlString(GL_RENDERER);
-    SDL_GL_SetSwapInterval(0);  // the pacer keeps the target frame rate
+    GameWindow window;
+    report.exitCode = window.Open(options);
+    if (report.exitCode != kWindowOk) return report.exitCode;
+    report.glVersion = window.glVersion();
+    report.glRenderer = window.glRenderer();
 
-    SceneRenderer renderer;
-    renderer.settings.shadows = options.shadows;
-    Painter painter;
-    std::string error;
-    if (!renderer.Init(error) || !painter.Init(error)) {
-        std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
-        renderer.Shutdown();
-        painter.Shutdown();
-        return report.exitCode = kWindowRendererFailed;
-    }
-    Log::Info("Window opened with " + report.glVersion + " on " + report.glRenderer);
-
-    std::vector<ScreenshotRequest> shots = options.screenshots;
-    std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    size_t nextShot = 0;
-    ScreenshotWriter writer;
-    std::vector<std::pair<std::string, std::string>> results;
-    std::vector<uint8_t> pixels;
-    auto report_results = [&] {
-        results.clear();
-        writer.TakeResults(results);
-        for (auto& [path, err] : results) {
-            if (err.empty()) {
-                ++report.screenshotsWritten;
-                Log::Info("Screenshot saved to " + path);
-            } else {
-                ++report.screenshotsFailed;
-                Log::Error("Screenshot could not be written to " + path + ": " + err);
-            }
-        }
-    };
-
-    bool minimised = false;
-    bool fullscreen = options.fullscreen;
-    bool overlay = options.debugOverlay;
-    FramePacer pacer;
+    const bool virtualClock = options.fixedFrameTime > 0;
     const double loopStart = Now();
     double last = loopStart;
-    float frameMs = 0;
-    const bool virtualClock = options.fixedFrameTime > 0;
-
     while (!runtime.quitRequested) {
         const double frameStart = Now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: runtime.quitRequested = true; break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                            if (!minimised) {
-                                minimised = true;
-                                runtime.SetApplicationPaused(true);
-                            }
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_MAXIMIZED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            if (minimised) {
-                                minimised = false;
-                                runtime.SetApplicationPaused(false);
-                            }
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
-                        default: break;
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
-                        fullscreen = !fullscreen;
-                        SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    } else if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
-                        overlay = !overlay;
-                    }
-                    break;
-                default: break;
-            }
-        }
-        if (runtime.quitRequested) break;
-        if (minimised) {
+        if (!window.PumpEvents(runtime)) break;
+        if (window.minimised()) {
             // Paused: no game time passes and nothing is drawn until the window comes back.
             SDL_WaitEventTimeout(nullptr, 100);
             last = Now();
-            report_results();
+            window.ReportScreenshots(report);
             continue;
         }
-
         const double now = Now();
         const float dt = virtualClock ? options.fixedFrameTime : static_cast<float>(std::min(now - last, 0.25));
         last = now;
-        runtime.Step(dt);
-
         const double drawStart = Now();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(sdl.window, &w, &h);
-        renderer.Render(w, h);
-        painter.BeginFrame(w, h, dt);
-        if (overlay) painter.DrawOverlay(renderer.stats(), frameMs);
-        painter.EndFrame();
-        report.lastFrame = renderer.stats();
-
-        const double gameTime = runtime.gameTime;
-        while (nextShot < shots.size() && gameTime + 1e-6 >= shots[nextShot].time) {
-            if (pixels.empty()) ReadFramebuffer(w, h, pixels);
-            writer.Queue(shots[nextShot].path, w, h, pixels);
-            ++nextShot;
-        }
-        pixels.clear();
-        SDL_GL_SwapWindow(sdl.window);
+        window.Frame(runtime, dt);
         report.renderSeconds += Now() - drawStart;
+        report.lastFrame = window.renderer().stats();
         ++report.frames;
-        report_results();
+        window.ReportScreenshots(report);
 
-        if (options.quitAfter >= 0 && gameTime + 1e-6 >= options.quitAfter) break;
-        if (options.quitAfterScreenshots && nextShot >= shots.size()) break;
-        if (!virtualClock) pacer.Wait(frameStart, runtime.targetFrameRate);
-        frameMs = static_cast<float>((Now() - frameStart) * 1000.0);
+        if (options.quitAfter >= 0 && runtime.gameTime + 1e-6 >= options.quitAfter) break;
+        if (options.quitAfterScreenshots && !window.screenshotsPending()) break;
+        if (!virtualClock) {
+            const int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;
+            WaitUntil(frameStart + 1.0 / fps);
+        }
     }
     report.wallSeconds = Now() - loopStart;
-    writer.Flush();
-    report_results();
-    painter.Shutdown();
-    renderer.Shutdown();
+    window.FlushScreenshots(report);
+    window.Close();
     if (report.screenshotsFailed > 0) report.exitCode = kWindowScreenshotFailed;
     return report.exitCode;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The windowed run: an SDL2 window with an OpenGL 3.3 core context, the frame loop, scene and UI drawing,
 // and timed screenshots.
+#include <memory>
+#include <string>
+
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window_options.h"
@@ -26,6 +29,53 @@ struct WindowRunReport {
     int screenshotsWritten = 0;
     int screenshotsFailed = 0;
     std::string glVersion, glRenderer;
+};
+
+class Painter;
+
+// The window, its GL context, the renderers and the screenshot writer. RunWindowed drives one; benchmarks
+// and tests may drive one frame at a time.
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window and starts the renderers; on failure prints one line and returns a WindowExit code.
+    int Open(const WindowOptions& options);
+    bool open() const;
+    void Close();
+
+    // Handles the window's events and feeds input; false once the window was asked to close.
+    // While minimised the runtime is paused and Frame should not be called.
+    bool PumpEvents(Runtime& runtime);
+    bool minimised() const;
+    // Steps the runtime by dt and draws the frame (scene, UI, overlay); takes the screenshots now due.
+    void Frame(Runtime& runtime, float dt);
+    // Draws the current state without stepping (benchmarks); finish waits for the GPU to be done.
+    void Draw(float dt, bool finish);
+    // Logs the screenshots written or failed since the last call.
+    void ReportScreenshots(WindowRunReport& report);
+    // Waits for queued screenshots to be written.
+    void FlushScreenshots(WindowRunReport& report);
+    bool screenshotsPending() const;
+
+    SceneRenderer& renderer();
+    Painter& painter();
+    int drawableWidth() const;
+    int drawableHeight() const;
+    const std::string& glVersion() const;
+    const std::string& glRenderer() const;
+
+    struct State;
+
+private:
+    // Pointer, touch and key events: the UI first, then the game's input.
+    void RouteEvent(const void* sdlEvent);
+    void UpdateInputSize();
+    void PaintUi();
+    std::unique_ptr<State> s_;
 };
 
 // Opens the window and runs the runtime's frame loop until the game quits, the window closes, or the
