@@ -75,7 +75,8 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Exact for the shapes' axis-aligned faces under any scale, close enough for curved ones.
+    vNormal = mat3(model) * aNormal;
     vColor = aColor * iColor;
     vNight = iNight;
     vShadowPos = uLightViewProj * world;
@@ -395,7 +396,7 @@ void SceneRenderer::Gather() {
     });
 }
 
-void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum) {
+void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye) {
     auto& list = passItems_[pass];
     list.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
@@ -414,10 +415,15 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum) {
     for (uint32_t idx : list) {
         const Item& it = items_[idx];
         if (runs.empty() || runs.back().mesh != it.mesh)
-            runs.push_back(Run{it.mesh, static_cast<uint32_t>(upload_.size()), 0});
+            runs.push_back(Run{it.mesh, static_cast<uint32_t>(upload_.size()), 0, 1e30f});
         upload_.push_back(it.data);
         ++runs.back().count;
+        const Vec3 d = it.center - eye;
+        runs.back().distance = std::min(runs.back().distance, glm::dot(d, d));
     }
+    // Nearest first, so the depth test rejects hidden pixels before they are shaded.
+    if (pass == kOpaque)
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
 }
 
 void SceneRenderer::DrawRuns(Pass pass, bool depthOnly) {
@@ -526,12 +532,12 @@ void SceneRenderer::Render(int width, int height) {
         lightView = glm::translate(Mat4(1.0f), -Vec3(f.x, f.y, f.z - depth * 0.5f)) * lightView;
         lightViewProj = OrthographicProjection(half, half, 0.0f, depth) * lightView;
         const Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
-        BuildPass(kShadow, &lightFrustum);
+        BuildPass(kShadow, &lightFrustum, camPos);
     } else {
         runs_[kShadow].clear();
     }
-    BuildPass(kOpaque, &camFrustum);
-    BuildPass(kTransparent, &camFrustum);
+    BuildPass(kOpaque, &camFrustum, camPos);
+    BuildPass(kTransparent, &camFrustum, camPos);
     stats_.culled = static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

@@ -69,13 +69,14 @@ private:
     struct Run {
         GpuMesh* mesh;
         uint32_t first, count;
+        float distance;  // squared, of the run's nearest instance from the camera
     };
     enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kPassCount = 3 };
 
     GpuMesh* Upload(const MeshData& data, GpuMesh* into);
     GpuMesh* MeshFor(const MeshRenderer& r);
     void Gather();
-    void BuildPass(Pass pass, const Frustum* frustum);
+    void BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye);
     void DrawRuns(Pass pass, bool depthOnly);
     void CollectGarbage();
 

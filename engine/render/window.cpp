@@ -258,6 +258,8 @@ void GameWindow::Draw(float dt, bool finish) {
     if (finish) glFinish();
 }
 
+void GameWindow::Finish() { glFinish(); }
+
 bool GameWindow::screenshotsPending() const { return s_->nextShot < s_->shots.size(); }
 
 void GameWindow::ReportScreenshots(WindowRunReport& report) {

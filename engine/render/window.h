@@ -53,8 +53,10 @@ public:
     bool minimised() const;
     // Steps the runtime by dt and draws the frame (scene, UI, overlay); takes the screenshots now due.
     void Frame(Runtime& runtime, float dt);
-    // Draws the current state without stepping (benchmarks); finish waits for the GPU to be done.
+    // Draws the current state without stepping; finish waits for the GPU to be done.
     void Draw(float dt, bool finish);
+    // Waits until the GPU has done all the work sent so far (benchmarks).
+    void Finish();
     // Logs the screenshots written or failed since the last call.
     void ReportScreenshots(WindowRunReport& report);
     // Waits for queued screenshots to be written.
