@@ -35,7 +35,6 @@ struct SceneRenderer::Item {
     float radius;
     bool castShadow;
     bool transparent;
-    bool emissive;
 };
 
 struct SceneRenderer::Uniforms {
@@ -102,7 +101,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uLampCount;
 uniform vec4 uLamps[16];
-uniform vec3 uLampColor;
+uniform vec3 uLampColor[16];
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
@@ -115,7 +114,9 @@ float Shadow(vec3 n) {
         vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel;
         lit += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
     }
-    return lit * 0.25;
+    // Fade out towards the edge of the shadow box instead of a hard line.
+    float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
+    return mix(lit * 0.25, 1.0, smoothstep(0.8, 1.0, edge));
 }
 
 void main() {
@@ -133,7 +134,7 @@ void main() {
         vec3 d = uLamps[i].xyz - vWorld;
         float l = length(d);
         float att = clamp(1.0 - l / uLamps[i].w, 0.0, 1.0);
-        light += uLampColor * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
+        light += uLampColor[i] * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
     }
     fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
 }
@@ -390,7 +391,6 @@ void SceneRenderer::Gather() {
             it.radius = mesh->radius * MaxScale(model);
             it.castShadow = r->castShadow;
             it.transparent = r->color.a < 0.999f;
-            it.emissive = r->emissiveAtNight;
             items_.push_back(it);
         }
     });
@@ -489,12 +489,8 @@ void SceneRenderer::Render(int width, int height) {
         fogStart = light->fogStart;
         fogEnd = light->fogEnd;
     }
-    if (isNight) {
-        sky = night.sky;
-        fogColor = night.fog;
-        lightColor = Rgb(night.moon, night.moonIntensity);
-        ambient = Rgb(night.ambient);
-    }
+    // Light, ambient and fog are the scene's own at night too; the sky is the renderer's.
+    if (isNight) sky = settings.nightSky;
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -587,24 +583,28 @@ void SceneRenderer::Render(int width, int height) {
         glViewport(0, 0, width, height);
     }
 
-    // Night lamps: the small glowing meshes nearest the camera.
+    // Point lights: the few nearest the camera (night-only ones in the night look only).
     int lampCount = 0;
     float lampData[kMaxLamps * 4] = {};
-    if (isNight && settings.maxLamps > 0) {
-        lampItems_.clear();
-        for (uint32_t i = 0; i < items_.size(); ++i)
-            if (items_[i].emissive && items_[i].radius <= settings.lampMaxRadius) lampItems_.push_back(i);
-        const int want = std::min({settings.maxLamps, kMaxLamps, static_cast<int>(lampItems_.size())});
-        std::partial_sort(lampItems_.begin(), lampItems_.begin() + want, lampItems_.end(), [&](uint32_t a, uint32_t b) {
-            const Vec3 da = items_[a].center - camPos, db = items_[b].center - camPos;
-            return glm::dot(da, da) < glm::dot(db, db);
-        });
+    float lampColors[kMaxLamps * 3] = {};
+    if (settings.maxLamps > 0) {
+        lamps_.clear();
+        for (PointLight* l : PointLight::all())
+            if (l->isActiveAndEnabled() && (isNight || !l->nightOnly) && l->range > 0 && l->intensity > 0)
+                lamps_.push_back({l, glm::distance(l->transform()->position(), camPos) - l->range});
+        const int want = std::min({settings.maxLamps, kMaxLamps, static_cast<int>(lamps_.size())});
+        std::partial_sort(lamps_.begin(), lamps_.begin() + want, lamps_.end(),
+                          [](const LampRef& a, const LampRef& b) { return a.distance < b.distance; });
         for (int i = 0; i < want; ++i) {
-            const Vec3& c = items_[lampItems_[i]].center;
+            const PointLight* l = lamps_[i].light;
+            const Vec3 c = l->transform()->position();
             lampData[i * 4 + 0] = c.x;
             lampData[i * 4 + 1] = c.y;
             lampData[i * 4 + 2] = c.z;
-            lampData[i * 4 + 3] = settings.lampRange;
+            lampData[i * 4 + 3] = l->range;
+            lampColors[i * 3 + 0] = l->color.r * l->intensity;
+            lampColors[i * 3 + 1] = l->color.g * l->intensity;
+            lampColors[i * 3 + 2] = l->color.b * l->intensity;
         }
         lampCount = want;
     }
@@ -626,7 +626,7 @@ void SceneRenderer::Render(int width, int height) {
     glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1i(u.lampCount, lampCount);
     glUniform4fv(u.lamps, kMaxLamps, lampData);
-    glUniform3f(u.lampColor, night.lamp.r, night.lamp.g, night.lamp.b);
+    glUniform3fv(u.lampColor, kMaxLamps, lampColors);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
 

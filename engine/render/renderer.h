@@ -18,27 +18,17 @@ struct RenderStats {
     int64_t shadowTriangles = 0;
     int instances = 0;        // mesh renderers drawn by the camera
     int culled = 0;           // mesh renderers outside the camera's view
-    int lamps = 0;            // night lights in use
+    int lamps = 0;            // point lights in use
 };
 
 struct RendererSettings {
     bool shadows = true;
     int shadowMapSize = 2048;
-    float shadowDistance = 90.0f;  // metres around the camera that receive shadows
-    // At night, small glowing meshes near the camera light their surroundings.
+    float shadowDistance = 120.0f;  // metres around the camera that receive shadows
+    // Point lights nearest the camera that light the frame (at most 16).
     int maxLamps = 16;
-    float lampRange = 14.0f;
-    float lampMaxRadius = 1.5f;  // bigger glowing meshes (lit windows of a block) do not count as lamps
-};
-
-// The colours of the night look that replace the light's own at night.
-struct NightLook {
-    Color sky = Color(0.03f, 0.04f, 0.09f, 1);
-    Color fog = Color(0.05f, 0.06f, 0.11f, 1);
-    Color moon = Color(0.45f, 0.52f, 0.75f, 1);
-    float moonIntensity = 0.35f;
-    Color ambient = Color(0.10f, 0.11f, 0.18f, 1);
-    Color lamp = Color(1.0f, 0.82f, 0.55f, 1);
+    // The sky of the night look, in place of the camera's background.
+    Color nightSky = Color(0.04f, 0.05f, 0.1f, 1);
 };
 
 class SceneRenderer {
@@ -59,7 +49,6 @@ public:
     const RenderStats& stats() const { return stats_; }
 
     RendererSettings settings;
-    NightLook night;
 
     struct GpuMesh;
     struct Instance;
@@ -95,7 +84,11 @@ private:
     std::vector<uint32_t> passItems_[kPassCount];
     std::vector<Run> runs_[kPassCount];
     std::vector<Instance> upload_;
-    std::vector<uint32_t> lampItems_;
+    struct LampRef {
+        PointLight* light;
+        float distance;
+    };
+    std::vector<LampRef> lamps_;
     std::vector<MeshRenderer*> scratch_;
     uint64_t frame_ = 0;
     RenderStats stats_;

@@ -103,6 +103,11 @@ protected:
         sun->transform()->SetEulerAngles(Vec3(50, 20, 0));
         light_ = sun->AddComponent<DirectionalLight>();
         light_->night = night;
+        if (night) {  // as a scene's night look sets it
+            light_->intensity = 0.25f;
+            light_->ambient = Color(0.12f, 0.14f, 0.22f);
+            light_->fogColor = Color(0.05f, 0.06f, 0.1f);
+        }
         auto* ground = GameObject::Create("Ground");
         auto* g = ground->AddComponent<MeshRenderer>();
         g->shape = Shape::Plane;
@@ -183,6 +188,12 @@ TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     auto* lamp = Add(Shape::Sphere, Vec3(0, 1, 0), Vec3(1.5f), Color(0.2f, 0.2f, 0.2f));
     lamp->emissiveAtNight = true;
     lamp->nightColor = Color(1.0f, 0.9f, 0.2f);
+    lamp->gameObject()->AddComponent<PointLight>()->range = 6;
+    // A light for day and night counts too; one switched off does not.
+    auto* dayLight = GameObject::Create("Day Light");
+    dayLight->AddComponent<PointLight>()->nightOnly = false;
+    auto* off = GameObject::Create("Off Light");
+    off->AddComponent<PointLight>()->SetEnabled(false);
     const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.0, File("night.png")}}, 320, 240);
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Image img;
@@ -194,7 +205,7 @@ TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     EXPECT_GT(glow.r, 0.85f);
     EXPECT_GT(glow.g, 0.75f);
     EXPECT_LT(glow.b, 0.45f);
-    EXPECT_EQ(rep.lastFrame.lamps, 1);
+    EXPECT_EQ(rep.lastFrame.lamps, 2) << "the lamp and the day-and-night light";
     // The ground under the lamp is lit warmer than far from it.
     const Vec3 near = img.Around(200, 175), far = img.Around(5, 235);
     EXPECT_GT(near.r, far.r);
