@@ -1,0 +1,112 @@
+#pragma once
+// Lays the canvases out after the late frame and routes pointer and text input to UI components.
+// Screen coordinates are pixels with the origin at the bottom-left and y up; a window's y-down
+// position converts with FromWindow.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+class UISystem : public System {
+public:
+    static constexpr int kScriptPointer = -100;  // the pointer Click uses
+
+    // Registers itself with the current runtime.
+    UISystem();
+    ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+    static UISystem* Current();
+
+    void SetScreenSize(float width, float height);
+    Vec2 screenSize() const { return screen_; }
+    Vec2 FromWindow(Vec2 yDown) const { return {yDown.x, screen_.y - yDown.y}; }
+
+    // Lays out every enabled canvas; pointer calls and queries do it first too.
+    void Layout();
+    // Counts layouts; values computed in the last one carry it.
+    uint64_t layoutStamp() const { return stamp_; }
+    // Root canvases from bottom to top, and every laid-out element in draw order; the painter reads these.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    const std::vector<RectTransform*>& drawList() const { return drawList_; }
+
+    // Top-most element under a screen point that takes hits, or none.
+    RectTransform* Raycast(Vec2 screen) const;
+
+    // Pointer input (mouse is pointer 0, fingers their own ids).
+    void PointerDown(int pointerId, Vec2 screen);
+    void PointerMove(int pointerId, Vec2 screen);
+    void PointerUp(int pointerId, Vec2 screen);
+    void Scroll(Vec2 screen, Vec2 delta);
+    // Whether the pointer is over a UI element now (from its last event), or a point is.
+    bool IsPointerOverUI(int pointerId) const;
+    bool IsPointerOverUI(Vec2 screen);
+    // Whether the pointer is down and went down over the UI.
+    bool PointerStartedOverUI(int pointerId) const;
+    bool IsPointerDown(int pointerId) const;
+    float dragThreshold = 10;
+
+    // Text input goes to the focused input field.
+    InputField* focusedInput() const;
+    void TypeText(std::string_view utf8);
+    void Backspace();
+    void Submit();
+
+    // An object by a path of names: the first names a root object or an active canvas, the rest children.
+    GameObject* FindByPath(std::string_view path) const;
+    // Presses and releases at the element's centre through the hit test; returns the object that took
+    // the press (which may be something drawn over the element), none when nothing took it.
+    GameObject* Click(GameObject* target, std::string* why = nullptr);
+    // FindByPath then Click; false with a reason naming the path when it names nothing or is not clickable.
+    bool ClickPath(std::string_view path, std::string* why = nullptr);
+
+    void AfterLateUpdate() override { Layout(); }
+    void OnObjectDestroyed(GameObject* go) override;
+    void OnComponentDestroyed(Component* c) override;
+
+    // Internal: focus bookkeeping of input fields.
+    void SetFocus(InputField* f);
+
+private:
+    struct Frame {
+        Rect parentLocal;
+        Vec2 origin{0}, scale{1};
+        Rect clip;
+        bool hasClip = false;
+        float alpha = 1;
+        bool blocks = true, interactable = true;
+        Canvas* canvas = nullptr;
+    };
+    struct Pointer {
+        int id = 0;
+        bool down = false, startedOverUI = false, overUI = false;
+        PointerEventData data;
+        Ref<GameObject> press, drag, hover;
+        Ref<GameObject> clickTarget;
+        bool dragThreshold = true;
+    };
+    void LayoutNode(RectTransform* rt, const Frame& parent);
+    void Refresh(RectTransform* rt);
+    Pointer& PointerFor(int id);
+    const Pointer* FindPointer(int id) const;
+    void UpdateHover(Pointer& p, GameObject* hit);
+    void LayoutIfStale();
+    uint64_t layoutFrame_ = static_cast<uint64_t>(-1);
+
+    Runtime* runtime_;
+    Vec2 screen_{1920, 1080};
+    std::vector<Canvas*> canvases_;
+    std::vector<RectTransform*> drawList_;
+    std::vector<RectTransform*> scratch_;
+    std::vector<Pointer> pointers_;
+    Ref<InputField> focused_;
+    uint64_t stamp_ = 0;
+    uint64_t gen_ = 1;
+    bool listValid_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+// Hit testing and pointer routing: draw order, scale 0, raycast targets, groups, masks, canvases.
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+struct HitTest : UiTest {
+    Image* back = nullptr;
+    Image* front = nullptr;
+    // Two overlapping images: back at centre, front (a later sibling) overlapping its right half.
+    HitTest() {
+        back = MakeImage("Back", root, {0, 0}, {200, 200});
+        front = MakeImage("Front", root, {100, 0}, {200, 200});
+    }
+};
+
+TEST_F(HitTest, LaterSiblingTakesTheOverlap) {
+    EXPECT_EQ(HitName(At(-80, 0)), "Back");
+    EXPECT_EQ(HitName(At(50, 0)), "Front");
+    EXPECT_EQ(HitName(At(150, 0)), "Front");
+    EXPECT_EQ(HitName(At(500, 0)), "-");
+    front->transform()->SetSiblingIndex(0);  // now drawn first, so under
+    EXPECT_EQ(HitName(At(50, 0)), "Back");
+}
+
+TEST_F(HitTest, WhatTheTopElementLosesFallsToTheOneBelow) {
+    struct Case {
+        const char* what;
+        std::function<void(Image*)> change;
+    };
+    const Case cases[] = {
+        {"scale 0", [](Image* f) { f->rectTransform()->SetLocalScale({0, 0}); }},
+        {"scale 0 on x only", [](Image* f) { f->rectTransform()->SetLocalScale({0, 1}); }},
+        {"no raycast target", [](Image* f) { f->raycastTarget = false; }},
+        {"graphic disabled", [](Image* f) { f->SetEnabled(false); }},
+        {"object inactive", [](Image* f) { f->gameObject()->SetActive(false); }},
+        {"group blocks no raycasts", [](Image* f) { f->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+    };
+    back->gameObject()->SetActive(false);
+    front->gameObject()->SetActive(false);
+    for (const auto& c : cases) {
+        // A fresh pair on top of the earlier ones for each case.
+        RectTransform* panel = Make("Case", root, {0, 0}, {1920, 1080});
+        MakeImage("Back", panel, {0, 0}, {200, 200});
+        Image* f = MakeImage("Front", panel, {100, 0}, {200, 200});
+        ASSERT_EQ(HitName(At(50, 0)), "Front") << c.what;
+        c.change(f);
+        EXPECT_EQ(HitName(At(50, 0)), "Back") << c.what;
+        panel->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(HitTest, ZeroScaleParentHidesAndBlocksItsChildren) {
+    RectTransform* panel = Make("Panel", root, {0, 300}, {400, 100});
+    Image* inside = MakeImage("Inside", panel, {0, 0}, {100, 100});
+    EXPECT_EQ(HitName(At(0, 300)), "Inside");
+    panel->SetLocalScale({0, 0});
+    EXPECT_EQ(HitName(At(0, 300)), "-");
+    EXPECT_FALSE(inside->rectTransform()->visible());
+    panel->SetLocalScale({0.5f, 0.5f});  // scale shrinks about the pivot
+    ui.Layout();
+    EXPECT_EQ(inside->rectTransform()->screenRect(), (Rect{At(-25, 275), {50, 50}}));
+}
+
+TEST_F(HitTest, HigherSortingOrderCanvasIsHitFirst) {
+    GameObject* popupGo = GameObject::Create("Popups");
+    auto* popupRoot = popupGo->AddComponent<RectTransform>();
+    auto* popupCanvas = popupGo->AddComponent<Canvas>();
+    MakeImage("Blocker", popupRoot, {0, 0}, {1920, 1080});
+    popupCanvas->sortingOrder = 5;
+    EXPECT_EQ(HitName(At(-80, 0)), "Blocker");
+    popupCanvas->sortingOrder = -5;
+    EXPECT_EQ(HitName(At(-80, 0)), "Back");
+    EXPECT_EQ(HitName(At(800, 0)), "Blocker");
+}
+
+TEST_F(HitTest, MaskClipsHitsToItsRect) {
+    RectTransform* view = Make("View", root, {0, -300}, {100, 100});
+    view->gameObject()->AddComponent<Mask>();
+    MakeImage("Wide", view, {0, 0}, {400, 50});
+    EXPECT_EQ(HitName(At(0, -300)), "Wide");
+    EXPECT_EQ(HitName(At(150, -300)), "-");
+}
+
+TEST_F(HitTest, CanvasScalesToTheScreen) {
+    ui.SetScreenSize(960, 540);  // half the reference
+    ui.Layout();
+    EXPECT_FLOAT_EQ(canvas->scale(), 0.5f);
+    EXPECT_EQ(back->rectTransform()->screenRect(), (Rect{{430, 220}, {100, 100}}));
+    EXPECT_EQ(HitName({440, 270}), "Back");
+}
+
+// ---- pointer events -------------------------------------------------------------------------
+
+struct PointerTest : UiTest {};
+
+TEST_F(PointerTest, ButtonClicksOnDownAndUpInside) {
+    int clicks = 0;
+    Button* b = MakeButton("Ok", root, {0, 0}, {200, 100}, &clicks);
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+    ui.PointerDown(0, At(0, 0));
+    ui.PointerUp(0, At(500, 0));  // released outside
+    EXPECT_EQ(clicks, 1);
+    b->interactable = false;
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+    b->interactable = true;
+    b->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, ClickOnALabelReachesTheButtonAbove) {
+    int clicks = 0;
+    Button* b = MakeButton("Ok", root, {0, 0}, {200, 100}, &clicks);
+    Text* label = Make("Label", b->GetComponent<RectTransform>(), {0, 0}, {200, 100})->gameObject()->AddComponent<Text>();
+    label->SetText("OK");
+    EXPECT_EQ(HitName(At(0, 0)), "Label");
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, PopupBlocksTheButtonBeneath) {
+    int clicks = 0;
+    MakeButton("Under", root, {0, 0}, {200, 100}, &clicks);
+    Image* popup = MakeImage("Popup", root, {0, 0}, {600, 400});
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 0);
+    popup->gameObject()->SetActive(false);
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, ScaledToZeroButtonDoesNotClick) {
+    int clicks = 0;
+    Button* b = MakeButton("Exit", root, {0, 0}, {200, 100}, &clicks);
+    b->transform()->SetLocalScale(Vec3(0));
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ui.Click(b->gameObject()), nullptr);
+}
+
+TEST_F(PointerTest, StartedOverUiHoldsUntilRelease) {
+    MakeImage("Pad", root, {-800, 0}, {200, 200});
+    ui.PointerDown(1, At(-800, 0));
+    ui.PointerMove(1, At(0, 0));  // slides off the UI
+    EXPECT_TRUE(ui.PointerStartedOverUI(1));
+    EXPECT_FALSE(ui.IsPointerOverUI(1));
+    ui.PointerDown(2, At(0, 0));
+    EXPECT_FALSE(ui.PointerStartedOverUI(2));
+    ui.PointerUp(1, At(0, 0));
+    EXPECT_FALSE(ui.PointerStartedOverUI(1));
+}
+
+TEST_F(PointerTest, ButtonStateFollowsHoverPressAndInteractable) {
+    Button* b = MakeButton("B", root, {0, 0}, {200, 100}, nullptr);
+    Image* img = b->GetComponent<Image>();
+    ui.Layout();
+    EXPECT_EQ(b->state(), SelectionState::Normal);
+    ui.PointerMove(0, At(0, 0));
+    EXPECT_EQ(b->state(), SelectionState::Highlighted);
+    ui.PointerDown(0, At(0, 0));
+    EXPECT_EQ(b->state(), SelectionState::Pressed);
+    ui.Layout();
+    EXPECT_EQ(img->drawColor(), b->colors.pressedColor);
+    ui.PointerUp(0, At(0, 0));
+    ui.PointerMove(0, At(600, 0));
+    EXPECT_EQ(b->state(), SelectionState::Normal);
+    b->interactable = false;
+    ui.Layout();
+    EXPECT_EQ(b->state(), SelectionState::Disabled);
+    EXPECT_EQ(img->drawColor(), b->colors.disabledColor);
+}
+
+TEST_F(PointerTest, DragInAScrollViewCancelsTheClickAndScrolls) {
+    RectTransform* view = Make("Scroll", root, {0, 0}, {400, 300});
+    view->gameObject()->AddComponent<Image>();
+    view->gameObject()->AddComponent<Mask>();
+    auto* sr = view->gameObject()->AddComponent<ScrollRect>();
+    RectTransform* content = Make("Content", view, {0, 0}, {400, 0});
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    auto* vlg = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    vlg->childForceExpandHeight = false;
+    auto* fit = content->gameObject()->AddComponent<ContentSizeFitter>();
+    fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    sr->content = content;
+    sr->horizontal = false;
+    int clicks = 0;
+    for (int i = 0; i < 10; ++i) MakeButton("Row" + std::to_string(i), content, {0, 0}, {400, 100}, &clicks);
+    ui.Layout();
+    EXPECT_FLOAT_EQ(content->rect().height(), 1000);
+    // At the top: row 0 fills the top of the view.
+    EXPECT_EQ(HitName(At(0, 100)), "Row0");
+    ui.PointerDown(0, At(0, 100));
+    ui.PointerMove(0, At(0, 120));
+    ui.PointerMove(0, At(0, 450));  // drag up by 350: content rises
+    ui.PointerUp(0, At(0, 450));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(sr->verticalNormalizedPosition(), 1 - 350.0f / 700, 1e-4f);
+    EXPECT_EQ(HitName(At(0, 100)), "Row3");
+    EXPECT_EQ(HitName(At(0, 200)), "-");  // outside the view's mask
+    Tap(At(0, 100));
+    EXPECT_EQ(clicks, 1);
+    sr->SetVerticalNormalizedPosition(0);
+    EXPECT_EQ(HitName(At(0, -120)), "Row9");
+}
+
+TEST_F(PointerTest, SliderTakesValueFromThePointer) {
+    RectTransform* area = Make("Slider", root, {0, 0}, {200, 20});
+    area->gameObject()->AddComponent<Image>();
+    auto* s = area->gameObject()->AddComponent<Slider>();
+    RectTransform* fill = Make("Fill", area, {0, 0}, {0, 0});
+    fill->gameObject()->AddComponent<Image>()->raycastTarget = false;
+    s->fillRect = fill;
+    s->SetRange(0, 10);
+    std::vector<float> seen;
+    s->onValueChanged.Add([&](float v) { seen.push_back(v); });
+    ui.PointerDown(0, At(-50, 0));  // a quarter along
+    EXPECT_FLOAT_EQ(s->value(), 2.5f);
+    ui.PointerMove(0, At(50, 0));   // moves at once, no drag threshold
+    ui.PointerMove(0, At(500, 0));  // clamped
+    ui.PointerUp(0, At(500, 0));
+    EXPECT_EQ(seen, (std::vector<float>{2.5f, 7.5f, 10}));
+    ui.Layout();
+    EXPECT_FLOAT_EQ(fill->screenRect().width(), 200);
+    s->SetWholeNumbers(true);
+    s->SetValue(3.4f);
+    EXPECT_FLOAT_EQ(s->value(), 3);
+    s->SetValue(std::nanf(""));
+    EXPECT_FLOAT_EQ(s->value(), 0);
+}
+
+TEST_F(PointerTest, TogglesFlipAndAGroupKeepsOneOn) {
+    auto* group = root->gameObject()->AddComponent<ToggleGroup>();
+    Toggle* t[3];
+    for (int i = 0; i < 3; ++i) {
+        Image* img = MakeImage("T" + std::to_string(i), root, {-300.0f + 300.0f * i, 0}, {100, 100});
+        t[i] = img->gameObject()->AddComponent<Toggle>();
+        t[i]->SetIsOnWithoutNotify(i == 0);
+        t[i]->SetGroup(group);
+    }
+    std::vector<std::string> changes;
+    for (int i = 0; i < 3; ++i)
+        t[i]->onValueChanged.Add([&, i](bool on) { changes.push_back(std::to_string(i) + (on ? "on" : "off")); });
+    Tap(At(300, 0));
+    EXPECT_TRUE(t[2]->isOn());
+    EXPECT_FALSE(t[0]->isOn());
+    Tap(At(300, 0));  // the last one on stays on
+    EXPECT_TRUE(t[2]->isOn());
+    EXPECT_EQ(changes, (std::vector<std::string>{"0off", "2on"}));
+    EXPECT_EQ(group->ActiveToggle(), t[2]);
+}
+
+TEST_F(PointerTest, InputFieldTypesWithinItsLimitAndEndsEditOnPressElsewhere) {
+    Image* box = MakeImage("Name", root, {0, 0}, {300, 60});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    Text* shown = Make("Text", box->rectTransform(), {0, 0}, {300, 60})->gameObject()->AddComponent<Text>();
+    shown->raycastTarget = false;
+    field->textComponent = shown;
+    field->SetCharacterLimit(5);
+    MakeImage("Elsewhere", root, {0, 300}, {100, 100});
+    std::vector<std::string> ended;
+    field->onEndEdit.Add([&](const std::string& s) { ended.push_back(s); });
+    ui.TypeText("ignored");  // not focused
+    Tap(At(0, 0));
+    ASSERT_TRUE(field->isFocused());
+    ui.TypeText("<b>\x01h\xC3\xA9llo world");  // control byte dropped, characters counted not bytes
+    EXPECT_EQ(field->text(), "<b>h\xC3\xA9");
+    ui.Backspace();
+    EXPECT_EQ(field->text(), "<b>h");
+    ui.Layout();
+    EXPECT_FALSE(shown->richText());
+    EXPECT_EQ(PlainText(shown->runs()), "<b>h");
+    Tap(At(0, 300));
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"<b>h"}));
+    field->SetText("abc\xFF\xFE" "def");  // invalid bytes dropped
+    EXPECT_EQ(field->text(), "abcde");
+}
+
+TEST_F(PointerTest, HandlersReceiveDownUpClickAndDragInOrder) {
+    struct Recorder : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IBeginDragHandler,
+                      IDragHandler, IEndDragHandler {
+        std::vector<std::string>* log = nullptr;
+        void OnPointerDown(const PointerEventData&) override { log->push_back("down"); }
+        void OnPointerUp(const PointerEventData&) override { log->push_back("up"); }
+        void OnPointerClick(const PointerEventData&) override { log->push_back("click"); }
+        void OnBeginDrag(const PointerEventData&) override { log->push_back("begin"); }
+        void OnDrag(const PointerEventData& e) override { log->push_back("drag " + std::to_string(int(e.delta.x))); }
+        void OnEndDrag(const PointerEventData&) override { log->push_back("end"); }
+    };
+    std::vector<std::string> log;
+    Image* img = MakeImage("Pad", root, {0, 0}, {400, 400});
+    img->gameObject()->AddComponent<Recorder>()->log = &log;
+    ui.PointerDown(0, At(0, 0));
+    ui.PointerMove(0, At(4, 0));  // under the threshold
+    ui.PointerMove(0, At(40, 0));
+    ui.PointerUp(0, At(40, 0));
+    // The same object takes press and drag, so the click still counts.
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "begin", "drag 36", "up", "click", "end"}));
+}
+
+}  // namespace
+}  // namespace uitest
