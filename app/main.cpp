@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <thread>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "game_entry.h"
 #include "options.h"
 
@@ -70,7 +74,22 @@ int main(int argc, char** argv) {
     }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
 
+    // Made before the runtime so they outlive it.
+    engine::InputSystem input;
+    engine::AudioSystem audio(opts.headless ? engine::AudioSystem::Output::Silent : engine::AudioSystem::Output::Device);
+    std::unique_ptr<engine::InputScriptPlayer> script;
+    if (!opts.script.empty()) {
+        auto parsed = engine::LoadInputScript(opts.script);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), parsed.error->ToString().c_str());
+            return 2;
+        }
+        script = std::make_unique<engine::InputScriptPlayer>(std::move(parsed.script));
+        input.SetScriptPlayer(script.get());
+    }
     engine::Runtime rt;
+    rt.AddSystem(&input);
+    rt.AddSystem(&audio);
     RegisterGameScenes();
     if (engine::SceneManager::sceneCountInBuildSettings() > 0) engine::SceneManager::LoadScene(0);
     int rc = 0;
@@ -78,6 +97,10 @@ int main(int argc, char** argv) {
         rc = RunHeadless(opts, rt);
     } else {
         std::fprintf(stderr, "courier: the windowed game is not built yet; run with --headless\n");
+        rc = 1;
+    }
+    if (script && script->failed()) {
+        std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
         rc = 1;
     }
     engine::Log::OpenFile("");

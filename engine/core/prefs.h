@@ -1,6 +1,7 @@
 #pragma once
 // The key-value preference store: 32-bit ints, floats and texts; presence test; delete.
 // A missing key or a key of another kind reads as the default.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,10 @@
 namespace engine {
 
 enum class PrefKind { Int = 0, Float = 1, String = 2 };
+
+// Longer keys or texts are refused with an error line (the old value stays): a preference is small.
+inline constexpr size_t kPrefMaxKeyBytes = 64 * 1024;
+inline constexpr size_t kPrefMaxTextBytes = 1024 * 1024;
 
 struct PrefEntry {
     std::string key;
@@ -30,12 +35,21 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
-    virtual std::vector<PrefEntry> List() = 0;
+    virtual std::vector<PrefEntry> List() = 0;  // sorted by key
+    // False while some change has not reached the file (a failed write, or a file store that had to
+    // fall back to memory). A plain memory store promises nothing and reads true.
+    virtual bool Synced() { return true; }
 };
+
+// The text form used by PrefEntry::value: decimal ints, shortest round-trip floats.
+std::string PrefIntText(int32_t v);
+std::string PrefFloatText(float v);
 
 std::unique_ptr<PrefStore> MakeMemoryStore();
 // Opens (or creates) the SQLite store at path. A file that cannot be opened or read is moved
-// aside (to path + ".broken-<time>") with one error line and a fresh store is made.
+// aside (to path + ".broken-<time>") with one error line and a fresh store is made; if that fails too,
+// the values are kept in memory for this run (one more error line). Missing folders are created.
+// Each change is one autocommitted statement (WAL, synchronous=NORMAL): it survives a killed process.
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path);
 
 // The game's store: static access to the installed backend (memory until one is installed).

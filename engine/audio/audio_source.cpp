@@ -1,0 +1,130 @@
+#include "engine/audio/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_mix.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+bool gListenerPaused = false;
+float gListenerVolume = 1.0f;
+uint32_t gGeneration = 0;
+
+struct Registry {
+    std::vector<AudioSource*> sources;
+    std::vector<int> freeSlots;
+    bool fullLogged = false;
+    Registry() {
+        for (int i = kMaxVoices - 1; i >= 0; --i) freeSlots.push_back(i);
+    }
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+void AudioListener::SetPause(bool paused) { gListenerPaused = paused; }
+bool AudioListener::pause() { return gListenerPaused; }
+void AudioListener::SetVolume(float v) { gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+float AudioListener::volume() { return gListenerVolume; }
+
+const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
+
+void AudioSource::Awake() {
+    if (registered_) return;
+    auto& r = Reg();
+    registered_ = true;
+    r.sources.push_back(this);
+    if (!r.freeSlots.empty()) {
+        voiceSlot_ = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else if (!r.fullLogged) {
+        r.fullLogged = true;
+        Log::Warning("Audio: more than 256 sources; the extra ones are not heard");
+    }
+    generation_ = ++gGeneration;
+}
+
+void AudioSource::Unregister() {
+    if (!registered_) return;
+    auto& r = Reg();
+    std::erase(r.sources, this);
+    if (voiceSlot_ >= 0) r.freeSlots.push_back(voiceSlot_);
+    voiceSlot_ = -1;
+    registered_ = false;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+    Unregister();
+}
+AudioSource::~AudioSource() { Unregister(); }
+
+void AudioSource::Play() {
+    // A disabled source or one on an inactive object cannot play.
+    if (!clip || clip->empty() || !isActiveAndEnabled()) {
+        playing_ = false;
+        return;
+    }
+    playing_ = true;
+    paused_ = false;
+    position_ = 0;
+    generation_ = ++gGeneration;
+}
+
+void AudioSource::Stop() {
+    playing_ = paused_ = false;
+    position_ = 0;
+}
+
+void AudioSource::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::SetTime(float seconds) {
+    if (!clip || !std::isfinite(seconds)) return;
+    position_ = std::clamp(static_cast<double>(seconds) * AudioClip::kSampleRate, 0.0,
+                           static_cast<double>(clip->frames()));
+    generation_ = ++gGeneration;
+}
+
+float AudioSource::effectiveGain() const {
+    if (mute) return 0.0f;
+    float g = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (outputAudioMixerGroup) g *= outputAudioMixerGroup->Gain();
+    return g * AudioListener::volume();
+}
+
+bool AudioSource::audible() const {
+    return isPlaying() && (ignoreListenerPause || !AudioListener::pause()) && effectiveGain() > 0.0f;
+}
+
+void AudioSource::Advance(float dt) {
+    if (!isPlaying() || (AudioListener::pause() && !ignoreListenerPause)) return;
+    if (!clip || clip->empty()) {
+        playing_ = false;
+        return;
+    }
+    const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.0f, 3.0f) : 1.0f;
+    position_ += static_cast<double>(dt) * AudioClip::kSampleRate * p;
+    const double frames = static_cast<double>(clip->frames());
+    if (position_ < frames) return;
+    if (loop) {
+        position_ = std::fmod(position_, frames);
+    } else {
+        playing_ = false;
+        position_ = 0;
+    }
+}
+
+}  // namespace engine

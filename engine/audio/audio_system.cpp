@@ -1,0 +1,48 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioSystem::AudioSystem(Output output) {
+    if (output == Output::Device) backend_ = OpenSdlAudioBackend();
+    if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
+    retained_.reserve(64);
+}
+
+AudioSystem::~AudioSystem() { backend_.reset(); }
+
+void AudioSystem::BeforeFrame() { Advance(Time::unscaledDeltaTime()); }
+
+void AudioSystem::AfterLateUpdate() { Publish(); }
+
+void AudioSystem::Advance(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    for (AudioSource* s : AudioSource::All()) s->Advance(dt);
+}
+
+void AudioSystem::Publish() {
+    for (auto& v : snapshot_.voices) v.active = false;
+    int count = 0;
+    const bool device = deviceOpen();
+    for (AudioSource* s : AudioSource::All()) {
+        const int slot = s->voiceSlot();
+        if (slot < 0) continue;
+        VoiceState& v = snapshot_.voices[slot];
+        AudioClip* clip = s->clip.get();
+        v.clip = clip;
+        v.generation = s->generation();
+        v.startFrame = s->positionFrames();
+        v.gain = s->effectiveGain();
+        v.pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.0f, 3.0f) : 1.0f;
+        v.loop = s->loop;
+        v.active = s->isPlaying() && (s->ignoreListenerPause || !AudioListener::pause());
+        count = std::max(count, slot + 1);
+        if (device && clip && retainedSet_.insert(clip).second) retained_.push_back(s->clip);
+    }
+    snapshot_.count = count;
+    backend_->Submit(snapshot_);
+}
+
+}  // namespace engine
