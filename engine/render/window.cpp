@@ -11,7 +11,10 @@
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/painter.h"
+#include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/ui_painter.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::render {
 
@@ -81,6 +84,8 @@ struct GameWindow::State {
     SDL_GLContext context = nullptr;
     SceneRenderer renderer;
     Painter painter;
+    UiPainter uiPainter;
+    InputSystem* overUiInstalledOn = nullptr;
     std::unique_ptr<ScreenshotWriter> writer;
     std::vector<ScreenshotRequest> shots;
     size_t nextShot = 0;
@@ -102,6 +107,7 @@ bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.in
 bool GameWindow::minimised() const { return s_->minimised; }
 SceneRenderer& GameWindow::renderer() { return s_->renderer; }
 Painter& GameWindow::painter() { return s_->painter; }
+UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
 int GameWindow::drawableWidth() const { return s_->width; }
 int GameWindow::drawableHeight() const { return s_->height; }
 const std::string& GameWindow::glVersion() const { return s_->glVersion; }
@@ -173,11 +179,14 @@ void GameWindow::Close() {
     s.writer.reset();  // finishes what is queued
     if (s.context) {
         SDL_GL_MakeCurrent(s.window, s.context);
+        s.uiPainter.Shutdown();
         s.painter.Shutdown();
         s.renderer.Shutdown();
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
     }
+    if (s.overUiInstalledOn && s.overUiInstalledOn == InputSystem::Current()) s.overUiInstalledOn->SetOverUIQuery(nullptr);
+    s.overUiInstalledOn = nullptr;
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
     if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -187,6 +196,8 @@ void GameWindow::Close() {
 bool GameWindow::PumpEvents(Runtime& runtime) {
     State& s = *s_;
     bool keepOpen = true;
+    // Pointer positions are read against the current size, so it is set before any event is routed.
+    UpdateInputSize();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -207,6 +218,7 @@ bool GameWindow::PumpEvents(Runtime& runtime) {
                             runtime.SetApplicationPaused(false);
                         }
                         break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
                     default: break;
@@ -283,9 +295,84 @@ void GameWindow::FlushScreenshots(WindowRunReport& report) {
     ReportScreenshots(report);
 }
 
-void GameWindow::RouteEvent(const void* sdlEvent) { (void)sdlEvent; }
-void GameWindow::UpdateInputSize() {}
-void GameWindow::PaintUi() {}
+void GameWindow::UpdateInputSize() {
+    State& s = *s_;
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+    if (UISystem* ui = UISystem::Current()) ui->SetScreenSize(size.x, size.y);
+    if (InputSystem* in = InputSystem::Current()) {
+        in->screenSize = size;
+        // The game's input asks the UI whether a press landed on it (both in screen pixels, y up).
+        if (s.overUiInstalledOn != in) {
+            in->SetOverUIQuery([](Vec2 screenPos) {
+                UISystem* u = UISystem::Current();
+                return u && u->IsPointerOverUI(screenPos);
+            });
+            s.overUiInstalledOn = in;
+        }
+    }
+}
+
+void GameWindow::RouteEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    State& s = *s_;
+    UISystem* ui = UISystem::Current();
+    InputSystem* in = InputSystem::Current();
+    const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+    // The UI first: it sees every pointer, and the game's input then learns from it what was over the UI.
+    if (ui) {
+        auto at = [&](int x, int y) { return ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))); };
+        auto finger = [&](const SDL_TouchFingerEvent& f) {
+            return ui->FromWindow(Vec2(f.x * size.x, f.y * size.y));
+        };
+        // Mouse is pointer 0; fingers take their own ids above it.
+        auto fingerId = [](const SDL_TouchFingerEvent& f) {
+            return 1 + static_cast<int>(static_cast<uint64_t>(f.fingerId) & 0x3fffffff);
+        };
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    ui->PointerDown(0, at(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    ui->PointerUp(0, at(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) ui->PointerMove(0, at(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                ui->Scroll(at(x, y), Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+                break;
+            }
+            case SDL_FINGERDOWN: ui->PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
+            case SDL_FINGERMOTION: ui->PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
+            case SDL_FINGERUP: ui->PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
+            case SDL_TEXTINPUT:
+                if (ui->focusedInput()) ui->TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                // Typing into a field is not game input.
+                if (ui->focusedInput()) {
+                    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
+                    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                        ui->Submit();
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+    if (in) FeedSdlEvent(*in, e, size);
+}
+
+void GameWindow::PaintUi() {
+    State& s = *s_;
+    if (UISystem* ui = UISystem::Current()) s.uiPainter.Paint(*ui, s.painter, s.width, s.height);
+}
 
 int RunWindowed(const WindowOptions& options, Runtime& runtime) {
     WindowRunReport report;

@@ -32,6 +32,7 @@ struct WindowRunReport {
 };
 
 class Painter;
+class UiPainter;
 
 // The window, its GL context, the renderers and the screenshot writer. RunWindowed drives one; benchmarks
 // and tests may drive one frame at a time.
@@ -65,6 +66,7 @@ public:
 
     SceneRenderer& renderer();
     Painter& painter();
+    UiPainter& uiPainter();
     int drawableWidth() const;
     int drawableHeight() const;
     const std::string& glVersion() const;

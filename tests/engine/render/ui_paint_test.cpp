@@ -1,0 +1,238 @@
+// The retained UI painted over the scene in a real window, and SDL pointer events reaching the UI before
+// the game's input.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "engine/core/visual.h"
+#include "engine/input/input_system.h"
+#include "engine/render/virtual_display.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::render {
+namespace {
+
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
+        if (!d) return false;
+        rgb.assign(d, d + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    Vec3 At(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        return Vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+    // Pixels in [x0, x1) x [y0, y1) near a colour.
+    int Count(int x0, int y0, int x1, int y1, Vec3 colour, float tolerance = 0.15f) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (glm::length(At(x, y) - colour) < tolerance) ++n;
+        return n;
+    }
+};
+
+bool Near(Vec3 a, Vec3 b, float tol = 0.08f) { return glm::length(a - b) < tol; }
+
+// Pushes SDL mouse events at given game times, as a player's clicks would arrive.
+class Clicker : public Component {
+public:
+    struct Step {
+        double time;
+        bool down;
+        Vec2 at;  // window pixels
+        bool done = false;
+    };
+    std::vector<Step> steps;
+    void Update() override {
+        for (Step& s : steps) {
+            if (s.done || Time::time() + 1e-6 < s.time) continue;
+            s.done = true;
+            SDL_Event e{};
+            e.type = s.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = s.down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<int>(s.at.x);
+            e.button.y = static_cast<int>(s.at.y);
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+class UiPaintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!VirtualDisplay::Available()) return;
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        display_ = std::make_unique<VirtualDisplay>();
+        std::string error;
+        if (!display_->Start(1024, 768, error)) {
+            startError_ = error;
+            display_.reset();
+        }
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(display_) << startError_;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("courier-ui-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        rt.AddSystem(&input);
+        auto* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->background = Color(0.1f, 0.1f, 0.1f);
+        auto* go = GameObject::Create("HUD");
+        root_ = go->AddComponent<RectTransform>();
+        canvas_ = go->AddComponent<Canvas>();
+        canvas_->referenceResolution = Vec2(1920, 1080);  // 640 x 360 window: a third
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (HasFailure() || std::getenv("COURIER_KEEP_FRAMES")) std::printf("frames kept in %s\n", dir_.c_str());
+        else if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+
+    RectTransform* Make(const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+        GameObject* go = GameObject::Create(name, root_->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->pivot = pivot;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    Image* MakeImage(const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, Color c) {
+        Image* img = Make(name, anchor, pivot, pos, size)->gameObject()->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+
+    Runtime rt;
+    UISystem ui;
+    InputSystem input;
+    RectTransform* root_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    std::filesystem::path dir_;
+    static std::unique_ptr<VirtualDisplay> display_;
+    static std::string startError_;
+
+public:
+    ~UiPaintTest() override { rt.RemoveSystem(&input); }
+};
+std::unique_ptr<VirtualDisplay> UiPaintTest::display_;
+std::string UiPaintTest::startError_;
+
+TEST_F(UiPaintTest, ImagesFillsTextsAndOutlinesLandWhereTheLayoutPutsThem) {
+    // A red bar across the top, 90 canvas units (30 px) high.
+    Image* bar = MakeImage("Bar", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 90), Color(1, 0, 0));
+    bar->rectTransform()->SetAnchors(Vec2(0, 1), Vec2(1, 1));
+    // A green square at the bottom left with a blue outline 5 px wide.
+    Image* square = MakeImage("Square", Vec2(0, 0), Vec2(0, 0), Vec2(30, 30), Vec2(300, 300), Color(0, 1, 0));
+    auto* outline = square->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color(0, 0, 1, 1);
+    outline->effectDistance = Vec2(15, -15);
+    // A quarter of a yellow pie at the bottom right: radial from the top, clockwise.
+    Image* pie = MakeImage("Pie", Vec2(1, 0), Vec2(1, 0), Vec2(-30, 30), Vec2(300, 300), Color(1, 1, 0));
+    pie->type = ImageType::Filled;
+    pie->fillMethod = FillMethod::Radial360;
+    pie->fillOrigin = 2;
+    pie->fillClockwise = true;
+    pie->SetFillAmount(0.25f);
+    // A half-full horizontal bar from the right, under the red bar.
+    Image* hbar = MakeImage("Progress", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -150), Vec2(600, 60), Color(1, 0, 1));
+    hbar->type = ImageType::Filled;
+    hbar->fillMethod = FillMethod::Horizontal;
+    hbar->fillOrigin = 1;
+    hbar->SetFillAmount(0.5f);
+    // White text whose second half is green through a rich-text run.
+    Text* text = Make("Label", Vec2(0.5f), Vec2(0.5f), Vec2(0, -60), Vec2(1200, 200))->gameObject()->AddComponent<Text>();
+    text->SetText("WWWW<color=#00FF00>WWWW</color>");
+    text->SetFontSize(120);
+    text->SetFontStyle(FontStyle::Bold);
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color(1, 1, 1);
+
+    const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.05, File("ui.png")}}, 640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 1);
+    Frame f;
+    ASSERT_TRUE(f.Load(File("ui.png")));
+    const Vec3 bg(0.1f, 0.1f, 0.1f);
+    EXPECT_TRUE(Near(f.At(320, 10), Vec3(1, 0, 0))) << "bar";
+    EXPECT_TRUE(Near(f.At(320, 40), bg)) << "below the bar";
+    EXPECT_TRUE(Near(f.At(60, 300), Vec3(0, 1, 0))) << "square";
+    EXPECT_TRUE(Near(f.At(113, 300), Vec3(0, 0, 1))) << "outline right of the square";
+    EXPECT_TRUE(Near(f.At(60, 247), Vec3(0, 0, 1))) << "outline above the square";
+    EXPECT_TRUE(Near(f.At(130, 300), bg)) << "past the outline";
+    EXPECT_TRUE(Near(f.At(605, 275), Vec3(1, 1, 0))) << "pie: top-right quarter filled";
+    EXPECT_TRUE(Near(f.At(555, 275), bg)) << "pie: top-left quarter empty";
+    EXPECT_TRUE(Near(f.At(605, 325), bg)) << "pie: bottom-right quarter empty";
+    // Progress: 200 px wide at x 220..420, y 50..70; the right half shows.
+    EXPECT_TRUE(Near(f.At(400, 60), Vec3(1, 0, 1))) << "fill from the right";
+    EXPECT_TRUE(Near(f.At(240, 60), bg)) << "unfilled left half";
+    // Text box: x 120..520, y 147..213 (centre 20 px below the middle); 40 px bold glyphs.
+    const int whiteLeft = f.Count(120, 147, 320, 213, Vec3(1, 1, 1));
+    const int greenLeft = f.Count(120, 147, 320, 213, Vec3(0, 1, 0));
+    const int greenRight = f.Count(320, 147, 520, 213, Vec3(0, 1, 0));
+    const int whiteRight = f.Count(320, 147, 520, 213, Vec3(1, 1, 1));
+    EXPECT_GT(whiteLeft, 300);
+    EXPECT_GT(greenRight, 300);
+    EXPECT_LT(greenLeft, 20);
+    EXPECT_LT(whiteRight, 20);
+    EXPECT_LT(f.Count(0, 100, 640, 140, Vec3(1, 1, 1)), 5) << "no text above its box";
+}
+
+TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
+    Image* img = MakeImage("Button", Vec2(0, 1), Vec2(0, 1), Vec2(30, -120), Vec2(300, 150), Color(1, 1, 1));
+    auto* button = img->gameObject()->AddComponent<Button>();
+    button->colors.pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
+    button->colors.highlightedColor = Color(0.9f, 0.9f, 0.9f, 1);
+    button->colors.fadeDuration = 0;
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+    // Fingers the game's input saw, and whether they started over the UI.
+    std::vector<std::pair<Vec2, bool>> fingers;
+    input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
+        for (const Finger& f : fs)
+            if (f.up) fingers.emplace_back(f.startScreenPos, f.startedOverUI);
+
+    });
+    auto* clicker = GameObject::Create("Clicker")->AddComponent<Clicker>();
+    // The button is at x 10..110, y 40..90 of the 640 x 360 window.
+    clicker->steps = {{0.1, true, {60, 65}}, {0.3, false, {60, 65}}, {0.5, true, {400, 300}}, {0.6, false, {400, 300}}};
+
+    const WindowRunReport rep =
+        RunWindowedFor(rt, 0.75, {{0.0, File("normal.png")}, {0.2, File("pressed.png")}, {0.4, File("released.png")}},
+                       640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 3);
+    EXPECT_EQ(clicks, 1);
+    Frame normal, pressed, released;
+    ASSERT_TRUE(normal.Load(File("normal.png")));
+    ASSERT_TRUE(pressed.Load(File("pressed.png")));
+    ASSERT_TRUE(released.Load(File("released.png")));
+    EXPECT_TRUE(Near(normal.At(60, 65), Vec3(1))) << "normal";
+    EXPECT_TRUE(Near(pressed.At(60, 65), Vec3(0.5f))) << "pressed";
+    EXPECT_TRUE(Near(released.At(60, 65), Vec3(0.9f))) << "highlighted under the pointer";
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_TRUE(fingers[0].second) << "the press on the button started over the UI";
+    EXPECT_EQ(fingers[0].first, Vec2(60, 360 - 65)) << "screen pixels, y up";
+    EXPECT_FALSE(fingers[1].second) << "the press on the open screen did not";
+}
+
+}  // namespace
+}  // namespace engine::render
