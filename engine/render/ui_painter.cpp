@@ -415,7 +415,14 @@ void UiPainter::DrawTextLines(const Text& text, Vec2 offset, const uint32_t* ove
             }
             const float ascent = pc.font->Ascent * pc.size / pc.font->FontSize;
             const Vec2 at = ToWindow(Vec2(x, baseline + ascent) + offset);
+            const int firstVertex = dl_->VtxBuffer.Size;
             dl_->AddText(pc.font, pc.size, Im(at), col, pc.begin, pc.end);
+            if (pc.run->italic) {
+                // No italic face ships with the game: slant the glyphs about the baseline instead.
+                const float baseY = ToWindow(Vec2(0, baseline) + offset).y;
+                for (int v = firstVertex; v < dl_->VtxBuffer.Size; ++v)
+                    dl_->VtxBuffer[v].pos.x += (baseY - dl_->VtxBuffer[v].pos.y) * 0.2f;
+            }
             x += pc.width;
         }
         top -= l.height;

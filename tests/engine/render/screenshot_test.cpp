@@ -240,5 +240,19 @@ TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(ScreenshotTest, OpenGlBelow33SaysWhichVersionItGot) {
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    testing::internal::CaptureStderr();
+    WindowOptions o;
+    o.quitAfter = 0;
+    const int rc = RunWindowed(o, rt);
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    EXPECT_EQ(rc, kWindowNoOpenGL33);
+    EXPECT_NE(err.find("OpenGL 3.3"), std::string::npos) << err;
+    EXPECT_NE(err.find("gave OpenGL 3.0"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 }  // namespace
 }  // namespace engine::render
