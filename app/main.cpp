@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/prefs_cli.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -22,7 +23,7 @@
 namespace {
 
 std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? std::string("courier-data") : o.dataDir;
+    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
@@ -65,14 +66,15 @@ int main(int argc, char** argv) {
     const std::string dataDir = PrepareDataDir(opts);
     const std::string storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
     if (opts.prefs) {
-        std::fprintf(stderr, "courier: the prefs command is not built yet\n");
-        return 2;
+        auto store = engine::MakeSqliteStore(storePath);
+        return engine::RunPrefsCommand(*store, opts.prefsArgs, std::cout, std::cerr);
     }
     if (!opts.logFile.empty() && !engine::Log::OpenFile(opts.logFile)) {
         std::fprintf(stderr, "courier: cannot write the log file %s\n", opts.logFile.c_str());
         return 1;
     }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    engine::Prefs::Install(engine::MakeSqliteStore(storePath));
 
     // Made before the runtime so they outlive it.
     engine::InputSystem input;

@@ -14,15 +14,7 @@
 
 using namespace engine;
 
-// Heap allocations counted for the steady-frame check.
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -30,7 +22,7 @@ int g_sink = 0;
 
 class Ticking : public Component {
 public:
-    void Update() override { ++g_sink; }
+    void Update() override { benchmark::DoNotOptimize(++g_sink); }
 };
 class Idle : public Component {};
 
@@ -39,7 +31,7 @@ struct PlainBase {
     virtual void Update() = 0;
 };
 struct PlainTicking : PlainBase {
-    void Update() override { ++g_sink; }
+    void Update() override { benchmark::DoNotOptimize(++g_sink); }
 };
 
 void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
@@ -51,19 +43,52 @@ void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
     rt.Step(1.0f / 60);
     rt.Step(1.0f / 60);
     for (auto _ : st) rt.Step(0.0f);  // no physics steps: frame hooks only
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (int i = 0; i < 100; ++i) rt.Step(1.0f / 60);
-    st.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - before) / 100.0;
+    st.counters["allocs_per_frame"] = static_cast<double>(AllocCount() - before) / 100.0;
 }
 BENCHMARK(BM_FrameWith10kHooked10kIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWith20kIdleOnly(benchmark::State& st) {
+    Runtime rt;
+    for (int i = 0; i < 20000; ++i) GameObject::Create("i")->AddComponent<Idle>();
+    rt.Step(1.0f / 60);
+    for (auto _ : st) rt.Step(0.0f);
+}
+BENCHMARK(BM_FrameWith20kIdleOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualLoop10k(benchmark::State& st) {
     std::vector<std::unique_ptr<PlainBase>> v;
     for (int i = 0; i < 10000; ++i) v.push_back(std::make_unique<PlainTicking>());
     for (auto _ : st)
-        for (auto& p : v) p->Update();
+        for (auto& p : v) {
+            PlainBase* b = p.get();
+            benchmark::DoNotOptimize(b);  // keep it a real virtual call
+            b->Update();
+        }
 }
 BENCHMARK(BM_PlainVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+
+// The same plain loop over objects as large as a component, interleaved with idle ones as in the scene.
+struct PaddedTicking : PlainTicking {
+    char pad[sizeof(Ticking)] = {};
+};
+void BM_PlainVirtualLoop10kComponentSized(benchmark::State& st) {
+    std::vector<std::unique_ptr<PlainBase>> v, idle;
+    std::vector<std::unique_ptr<char[]>> spacing;  // what a scene object allocates beside its components
+    for (int i = 0; i < 10000; ++i) {
+        v.push_back(std::make_unique<PaddedTicking>());
+        idle.push_back(std::make_unique<PaddedTicking>());
+        spacing.push_back(std::make_unique<char[]>(static_cast<size_t>(st.range(0))));
+    }
+    for (auto _ : st)
+        for (auto& p : v) {
+            PlainBase* b = p.get();
+            benchmark::DoNotOptimize(b);
+            b->Update();
+        }
+}
+BENCHMARK(BM_PlainVirtualLoop10kComponentSized)->Arg(0)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 Routine Sleeper(float s) {
     for (;;) co_await WaitForSeconds(s);
@@ -75,10 +100,10 @@ void BM_Resume10kTimedRoutines(benchmark::State& st) {
     // Each waits one frame's worth, so every routine resumes every frame.
     for (int i = 0; i < 10000; ++i) host->StartCoroutine(Sleeper(0.0f));
     rt.Step(1.0f / 60);
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) rt.Step(1.0f / 60);
     st.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(st.iterations());
+        static_cast<double>(AllocCount() - before) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_Resume10kTimedRoutines)->Unit(benchmark::kMicrosecond);
 
@@ -128,4 +153,4 @@ BENCHMARK(BM_PlainLerpLoop10k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -246,18 +246,22 @@ void Runtime::FlushStarts() {
     }
 }
 
-void Runtime::RunHookList(HookList list) {
-    auto& v = hookLists_[list];
+namespace {
+template <void (Component::*Hook)()>
+void RunList(const std::vector<Component*>& v) {
+    // Hooks may disable others (their slot turns null) or add more (called from the next frame).
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = v[i];
-        if (!c) continue;
-        switch (list) {
-            case kListUpdate: c->Update(); break;
-            case kListFixed: c->FixedUpdate(); break;
-            case kListLate: c->LateUpdate(); break;
-            default: break;
-        }
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = v[i]) (c->*Hook)();
+}
+}  // namespace
+
+void Runtime::RunHookList(HookList list) {
+    switch (list) {
+        case kListUpdate: RunList<&Component::Update>(hookLists_[list]); break;
+        case kListFixed: RunList<&Component::FixedUpdate>(hookLists_[list]); break;
+        case kListLate: RunList<&Component::LateUpdate>(hookLists_[list]); break;
+        default: break;
     }
 }
 

@@ -60,8 +60,8 @@ TweenData* FindTween(TweenId id) {
 
 bool TargetGone(const TweenData& t) {
     if (!t.targetRaw) return false;
-    auto s = t.target.lock();
-    return !s || s->destroyed();
+    // Not expired means the raw pointer is still the live target.
+    return t.target.expired() || t.targetRaw->destroyed();
 }
 
 TweenRef Add(Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply) {

@@ -171,6 +171,22 @@ void ParseRichText(std::string_view s, float baseSize, bool baseBold, bool rich,
             name = tag.substr(0, eq);
             value = tag.substr(eq + 1);
         }
+        if (EqualsNoCase(tag, "noparse")) {
+            constexpr std::string_view kEnd = "</noparse>";
+            size_t end = std::string_view::npos;
+            for (size_t k = close + 1; k + kEnd.size() <= s.size(); ++k)
+                if (EqualsNoCase(s.substr(k, kEnd.size()), kEnd)) {
+                    end = k;
+                    break;
+                }
+            if (end != std::string_view::npos) {
+                AppendLiteral(out, st, s.substr(lit, i - lit));
+                AppendLiteral(out, st, s.substr(close + 1, end - close - 1));
+                i = end + kEnd.size();
+                lit = i;
+                continue;
+            }
+        }
         bool ok = false;
         Color c;
         float sz = 0;
@@ -198,6 +214,16 @@ void ParseRichText(std::string_view s, float baseSize, bool baseBold, bool rich,
         lit = i;
     }
     AppendLiteral(out, st, s.substr(lit));
+}
+
+std::string EscapeRichText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        if (ch == '<') out += "<noparse><</noparse>";
+        else out += ch;
+    }
+    return out;
 }
 
 std::string PlainText(const std::vector<TextRun>& runs) {

@@ -34,7 +34,7 @@ bool RectTransform::visible() const {
     return ui && stamp_ == ui->layoutStamp() && !screenRect_.empty();
 }
 Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
-    Vec2 r;
+    Vec2 r(0);
     for (int a = 0; a < 2; ++a) r[a] = scale_[a] != 0 ? (screen[a] - origin_[a]) / scale_[a] : 0.0f;
     return r;
 }
@@ -82,21 +82,36 @@ void Text::SetText(std::string_view s) {
     if (s == text_) return;
     text_.assign(s);
     dirty_ = true;
+    measuredWith_ = 0;
+}
+Vec2 Text::preferredSize() const {
+    const UISystem* ui = UISystem::Current();
+    const uint64_t gen = ui ? ui->measureGeneration() : 1;
+    if (measuredWith_ != gen || measuredSpacing_ != lineSpacing) {
+        const auto& r = runs();
+        preferred_ = ui ? ui->MeasureText(r, lineSpacing) : UISystem::EstimateTextSize(r, lineSpacing);
+        measuredWith_ = gen;
+        measuredSpacing_ = lineSpacing;
+    }
+    return preferred_;
 }
 void Text::SetFontSize(float s) {
     if (s == fontSize_) return;
     fontSize_ = s;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 void Text::SetFontStyle(FontStyle s) {
     if (s == fontStyle_) return;
     fontStyle_ = s;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 void Text::SetRichText(bool on) {
     if (on == richText_) return;
     richText_ = on;
     dirty_ = true;
+    measuredWith_ = 0;
 }
 const std::vector<TextRun>& Text::runs() const {
     if (dirty_) {
@@ -305,6 +320,7 @@ void InputField::Set(std::string_view s, bool notify) {
     AppendClean(clean, s, limit_, lineType == LineType::MultiLine);
     if (clean == text_) return;
     text_ = std::move(clean);
+    shownDirty_ = true;
     UpdateVisuals();
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -331,6 +347,7 @@ void InputField::Append(std::string_view utf8) {
     AppendClean(next, utf8, limit_, lineType == LineType::MultiLine);
     if (next == text_) return;
     text_ = std::move(next);
+    shownDirty_ = true;
     UpdateVisuals();
     onValueChanged.Invoke(text_);
 }
@@ -339,6 +356,7 @@ void InputField::Backspace() {
     size_t i = text_.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
     text_.erase(i);
+    shownDirty_ = true;
     UpdateVisuals();
     onValueChanged.Invoke(text_);
 }
@@ -354,11 +372,14 @@ void InputField::OnDisable() {
     DeactivateInputField();
 }
 void InputField::UpdateVisuals() {
+    if (placeholder && placeholder->enabled() != text_.empty()) placeholder->SetEnabled(text_.empty());
+    if (!shownDirty_ && shownIn_ == textComponent) return;
+    shownDirty_ = false;
+    shownIn_ = textComponent;
     if (textComponent) {
         textComponent->SetRichText(false);
         textComponent->SetText(text_);
     }
-    if (placeholder && placeholder->enabled() != text_.empty()) placeholder->SetEnabled(text_.empty());
 }
 
 // ---- Layout groups ---------------------------------------------------------------------------
@@ -368,7 +389,10 @@ float LayoutGroup::BaseSize(RectTransform* c, int axis, bool controlled) {
         const float p = axis == 0 ? e->preferredWidth : e->preferredHeight;
         if (p >= 0) return p;
     }
-    if (controlled) return 0;
+    if (controlled) {
+        if (const Text* t = c->node_.text) return t->preferredSize()[axis];
+        return 0;
+    }
     return c->anchorMin[axis] == c->anchorMax[axis] ? c->sizeDelta[axis] : c->rect().size[axis];
 }
 
@@ -394,7 +418,7 @@ Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize(const Rect&, const std::vect
     }
     if (!children.empty()) main += spacing * static_cast<float>(children.size() - 1);
     const Vec2 pad(padding.left + padding.right, padding.top + padding.bottom);
-    Vec2 r;
+    Vec2 r(0);
     r[a] = main + pad[a];
     r[b] = cross + pad[b];
     return r;
@@ -432,7 +456,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& own, const std::vector
             if (ctrl[a]) m = slot;
         }
         const float crossSize = ctrl[b] && expand[b] ? inner[b] : BaseSize(c, b, ctrl[b]);
-        Vec2 off, size;
+        Vec2 off(0), size(0);
         off[a] = cursor + (slot - m) * align[a];
         off[b] = padStart[b] + (inner[b] - crossSize) * align[b];
         size[a] = m;

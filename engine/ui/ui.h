@@ -26,6 +26,8 @@ class ScrollRect;
 class Mask;
 class Slider;
 class InputField;
+class Outline;
+class Text;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -137,6 +139,8 @@ public:
     // Component caches, refreshed by the layout when the object's components change.
     Graphic* graphic() const { return node_.graphic; }
     Selectable* selectable() const { return node_.selectable; }
+    Outline* outline() const { return node_.outline; }
+    Mask* mask() const { return node_.mask; }
 
 private:
     friend class UISystem;
@@ -157,6 +161,8 @@ private:
         Mask* mask = nullptr;
         Slider* slider = nullptr;
         InputField* input = nullptr;
+        Outline* outline = nullptr;
+        Text* text = nullptr;
     } node_;
     Rect localRect_;
     Rect screenRect_;
@@ -279,6 +285,8 @@ public:
     void SetRichText(bool on);
     // Style runs for the painter (parsed on first read after a change).
     const std::vector<TextRun>& runs() const;
+    // Unwrapped size of the text in canvas units, from the UI system's text measure (cached).
+    Vec2 preferredSize() const;
 
 private:
     std::string text_;
@@ -287,6 +295,9 @@ private:
     bool richText_ = true;
     mutable bool dirty_ = true;
     mutable std::vector<TextRun> runs_;
+    mutable Vec2 preferred_{0};
+    mutable uint64_t measuredWith_ = 0;  // measure generation; 0: not measured since the last change
+    mutable float measuredSpacing_ = 0;
 };
 
 // An outline drawn around the element's graphic (the flag is the component's enabled state).
@@ -445,11 +456,14 @@ public:
 
     void OnPointerClick(const PointerEventData& e) override;
     void OnDisable() override;
+    // Shows the text in textComponent and the placeholder when empty (the layout calls it; cheap when unchanged).
     void UpdateVisuals();
 
 private:
     void Set(std::string_view s, bool notify);
     std::string text_;
+    bool shownDirty_ = true;
+    const Text* shownIn_ = nullptr;
     int limit_ = 0;
     bool focused_ = false;
 };

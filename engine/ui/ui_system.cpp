@@ -93,6 +93,8 @@ void UISystem::Refresh(RectTransform* rt) {
     n.mask = nullptr;
     n.slider = nullptr;
     n.input = nullptr;
+    n.outline = nullptr;
+    n.text = nullptr;
     for (const auto& sp : go->components()) {
         Component* c = sp.get();
         if (c->destroyRequested()) continue;
@@ -111,6 +113,8 @@ void UISystem::Refresh(RectTransform* rt) {
         take(n.mask);
         take(n.slider);
         take(n.input);
+        take(n.outline);
+        take(n.text);
     }
     if (n.graphic) n.graphic->rt_ = rt;
     n.childT.assign(ch.begin(), ch.end());
@@ -187,9 +191,15 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     const bool hasLayout = n.layout && n.layout->enabled();
 
     AnchorResult placed = PlaceInParent(pl, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);
-    if (n.fitter && n.fitter->enabled() && hasLayout) {
-        collectChildren();
-        const Vec2 pref = n.layout->PreferredSize(placed.localRect, scratch_);
+    Text* fitText = hasLayout ? nullptr : n.text;
+    if (n.fitter && n.fitter->enabled() && (hasLayout || fitText)) {
+        Vec2 pref;
+        if (hasLayout) {
+            collectChildren();
+            pref = n.layout->PreferredSize(placed.localRect, scratch_);
+        } else {
+            pref = fitText->preferredSize();
+        }
         const bool fit[2] = {n.fitter->horizontalFit == ContentSizeFitter::FitMode::PreferredSize,
                              n.fitter->verticalFit == ContentSizeFitter::FitMode::PreferredSize};
         for (int a = 0; a < 2; ++a)
@@ -249,7 +259,7 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     drawList_.push_back(rt);
 
     if (n.selectable && n.selectable->isActiveAndEnabled()) {
-        if (Graphic* g = n.selectable->ResolvedTargetGraphic()) {
+        if (Graphic* g = n.selectable->targetGraphic ? n.selectable->targetGraphic : n.graphic) {
             g->tint_ = n.selectable->TintFor(interactable);
             g->tintStamp_ = stamp_;
         }
@@ -476,6 +486,39 @@ void UISystem::Submit() {
     if (InputField* f = focused_.get()) f->Submit();
 }
 
+// ---- text measure --------------------------------------------------------------------------
+
+void UISystem::SetTextMeasure(TextMeasure m) {
+    measure_ = std::move(m);
+    ++measureGen_;
+}
+Vec2 UISystem::MeasureText(const std::vector<TextRun>& runs, float lineSpacing) const {
+    return measure_ ? measure_(runs, lineSpacing) : EstimateTextSize(runs, lineSpacing);
+}
+Vec2 UISystem::EstimateTextSize(const std::vector<TextRun>& runs, float lineSpacing) {
+    float width = 0, line = 0, lineHeight = 0, height = 0;
+    bool any = false;
+    for (const TextRun& r : runs) {
+        const float w = r.size * (r.bold ? 0.55f : 0.5f);
+        lineHeight = std::max(lineHeight, r.size);
+        for (char ch : r.text) {
+            any = true;
+            if (ch == '\n') {
+                width = std::max(width, line);
+                height += lineHeight * 1.2f * lineSpacing;
+                line = 0;
+                lineHeight = r.size;
+            } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+                line += w;
+            }
+        }
+    }
+    if (!any) return Vec2(0);
+    width = std::max(width, line);
+    height += lineHeight * 1.2f * lineSpacing;
+    return {width, height};
+}
+
 // ---- scripting -----------------------------------------------------------------------------
 
 GameObject* UISystem::FindByPath(std::string_view path) const {
@@ -518,9 +561,12 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     const Vec2 c = rt->screenRect().center();
     PointerDown(kScriptPointer, c);
     GameObject* press = PointerFor(kScriptPointer).press.get();
+    GameObject* hit = PointerFor(kScriptPointer).data.hit;
     PointerUp(kScriptPointer, c);
-    if (!press) return fail("nothing at the centre of \"" + target->name() + "\" takes a press");
-    return press;
+    if (press) return press;
+    if (hit && !IsSelfOrAncestor(target, hit))
+        return fail("the press landed on \"" + hit->name() + "\" drawn over \"" + target->name() + "\"");
+    return fail("nothing at the centre of \"" + target->name() + "\" takes a press");
 }
 
 bool UISystem::ClickPath(std::string_view path, std::string* why) {
@@ -536,7 +582,7 @@ bool UISystem::ClickPath(std::string_view path, std::string* why) {
         return false;
     }
     if (!IsSelfOrAncestor(press, go) && !IsSelfOrAncestor(go, press)) {
-        if (why) *why = "click on \"" + std::string(path) + "\" went to \"" + press->name() + "\" drawn over it";
+        if (why) *why = "cannot click \"" + std::string(path) + "\": the press landed on \"" + press->name() + "\" drawn over it";
         return false;
     }
     return true;

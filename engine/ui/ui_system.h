@@ -2,6 +2,7 @@
 // Lays the canvases out after the late frame and routes pointer and text input to UI components.
 // Screen coordinates are pixels with the origin at the bottom-left and y up; a window's y-down
 // position converts with FromWindow.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,14 @@ public:
     void Backspace();
     void Submit();
 
+    // Text sizes for layout: the painter installs one from its fonts; the headless default assumes
+    // glyphs half the font size wide and lines 1.2 sizes tall.
+    using TextMeasure = std::function<Vec2(const std::vector<TextRun>& runs, float lineSpacing)>;
+    void SetTextMeasure(TextMeasure m);
+    Vec2 MeasureText(const std::vector<TextRun>& runs, float lineSpacing) const;
+    static Vec2 EstimateTextSize(const std::vector<TextRun>& runs, float lineSpacing);
+    uint64_t measureGeneration() const { return measureGen_; }
+
     // An object by a path of names: the first names a root object or an active canvas, the rest children.
     GameObject* FindByPath(std::string_view path) const;
     // Presses and releases at the element's centre through the hit test; returns the object that took
@@ -107,6 +116,8 @@ private:
     uint64_t stamp_ = 0;
     uint64_t gen_ = 1;
     bool listValid_ = false;
+    TextMeasure measure_;
+    uint64_t measureGen_ = 1;
 };
 
 }  // namespace engine

@@ -96,6 +96,16 @@ TEST(RichText, SwitchedOffKeepsTagsAsTyped) {
     ExpectRuns(runs, {{"<b>hi</b> <color=red>x", false, false, {}, 20}}, "rich off");
 }
 
+TEST(RichText, EscapedPlayerStringShowsAsTyped) {
+    const char* names[] = {"<size=500>Big", "a</noparse><b>x", "<<noparse>>", "plain"};
+    for (const char* name : names) {
+        std::vector<TextRun> runs;
+        ParseRichText("<color=yellow>" + EscapeRichText(name) + "</color>", 20, false, true, runs);
+        EXPECT_EQ(PlainText(runs), name);
+        for (const auto& r : runs) EXPECT_TRUE(r.hasColor) << name;
+    }
+}
+
 TEST(RichText, TagFormsAndMalformedInput) {
     struct Case {
         const char* what;
@@ -116,12 +126,36 @@ TEST(RichText, TagFormsAndMalformedInput) {
         {"line endings fold", "a\r\nb\rc\nd", {{"a\nb\nc\nd", false, false, {}, 20}}},
         {"less-than in text", "1 < 2 <b>y</b>", {{"1 < 2 ", false, false, {}, 20}, {"y", true, false, {}, 20}}},
         {"empty", "", {}},
+        {"noparse", "<b><noparse><size=500></noparse></b>", {{"<size=500>", true, false, {}, 20}}},
+        {"unclosed noparse stays", "<noparse>x", {{"<noparse>x", false, false, {}, 20}}},
     };
     for (const auto& c : cases) {
         std::vector<TextRun> runs;
         ParseRichText(c.in, 20, false, true, runs);
         ExpectRuns(runs, c.want, c.what);
     }
+}
+
+}  // namespace
+
+#include <climits>
+#include <cmath>
+
+#include "engine/ui/text_format.h"
+
+namespace {
+
+TEST(TextFormat, PaddingFlagsAndFloats) {
+    const std::pair<long long, const char*> pads[] = {{0, "00"}, {5, "05"}, {42, "42"}, {123, "123"}, {-5, "-05"},
+                                                      {-42, "-42"}, {LLONG_MIN, "-9223372036854775808"}};
+    for (auto [v, want] : pads) EXPECT_EQ(engine::Pad2(v), want) << v;
+    EXPECT_EQ(engine::PadPair(3, 7), "03:07");
+    EXPECT_STREQ(engine::BoolText(true), "True");
+    EXPECT_STREQ(engine::BoolText(false), "False");
+    const std::pair<float, const char*> floats[] = {{50, "50"},          {50.5f, "50.5"},       {0.1f, "0.1"},
+                                                    {-0.0f, "0"},        {1.0f / 3, "0.3333333"}, {1e7f, "1E+07"},
+                                                    {NAN, "NaN"},        {-INFINITY, "-Infinity"}};
+    for (auto [v, want] : floats) EXPECT_EQ(engine::FloatText(v), want) << v;
 }
 
 }  // namespace
