@@ -43,6 +43,35 @@ Vec2 ToEdge(const Rect& r, Vec2 c, Vec2 d) {
 
 }  // namespace
 
+Vec2 MeasureText(const Painter& painter, const std::vector<TextRun>& runs, float lineSpacing) {
+    // As the painter lays lines out: widths add along a line, a line is as tall as its largest run.
+    if (!(lineSpacing > 0)) lineSpacing = 1;
+    float width = 0, line = 0, lineHeight = 0, height = 0;
+    bool any = false;
+    for (const TextRun& run : runs) {
+        const float size = run.size > 0 ? run.size : 14.0f;
+        ImFont* font = painter.FontFor(size, run.bold);
+        const char* p = run.text.data();
+        const char* end = p + run.text.size();
+        while (p <= end) {
+            const char* nl = std::find(p, end, '\n');
+            if (font && nl > p) line += font->CalcTextSizeA(size, FLT_MAX, 0, p, nl).x;
+            lineHeight = std::max(lineHeight, size);
+            any = true;
+            if (nl == end) break;
+            width = std::max(width, line);
+            height += lineHeight * lineSpacing;
+            line = 0;
+            lineHeight = 0;
+            p = nl + 1;
+        }
+    }
+    if (!any) return Vec2(0);
+    width = std::max(width, line);
+    height += lineHeight * lineSpacing;
+    return Vec2(width, height);
+}
+
 UiPainter::~UiPainter() = default;
 
 void UiPainter::Shutdown() {
@@ -104,8 +133,8 @@ void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int
             if (!rt || !rt->visible() || rt->alpha() <= 0) continue;
             const Graphic* g = rt->graphic();
             if (!g || !g->isActiveAndEnabled()) continue;
-            if (const Mask* m = rt->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
-            const Outline* outline = rt->GetComponent<Outline>();
+            if (const Mask* m = rt->mask(); m && m->enabled() && !m->showMaskGraphic) continue;
+            const Outline* outline = rt->outline();
             if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
             if (rt->clipped()) {
                 const Rect& c = rt->clipRect();

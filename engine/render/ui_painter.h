@@ -32,6 +32,9 @@ struct UiPaintStats {
     int texts = 0;
 };
 
+// Unwrapped size in canvas units of rich-text runs in the painter's fonts (the UI layout's text measure).
+Vec2 MeasureText(const Painter& painter, const std::vector<TextRun>& runs, float lineSpacing);
+
 class UiPainter {
 public:
     UiPainter() = default;

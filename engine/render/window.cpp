@@ -85,7 +85,7 @@ struct GameWindow::State {
     SceneRenderer renderer;
     Painter painter;
     UiPainter uiPainter;
-    InputSystem* overUiInstalledOn = nullptr;
+    UISystem* measureInstalledOn = nullptr;
     std::unique_ptr<ScreenshotWriter> writer;
     std::vector<ScreenshotRequest> shots;
     size_t nextShot = 0;
@@ -185,8 +185,8 @@ void GameWindow::Close() {
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
     }
-    if (s.overUiInstalledOn && s.overUiInstalledOn == InputSystem::Current()) s.overUiInstalledOn->SetOverUIQuery(nullptr);
-    s.overUiInstalledOn = nullptr;
+    if (s.measureInstalledOn && s.measureInstalledOn == UISystem::Current()) s.measureInstalledOn->SetTextMeasure(nullptr);
+    s.measureInstalledOn = nullptr;
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
     if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -300,18 +300,45 @@ void GameWindow::UpdateInputSize() {
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
     const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
     if (UISystem* ui = UISystem::Current()) ui->SetScreenSize(size.x, size.y);
-    if (InputSystem* in = InputSystem::Current()) {
-        in->screenSize = size;
-        // The game's input asks the UI whether a press landed on it (both in screen pixels, y up).
-        if (s.overUiInstalledOn != in) {
-            in->SetOverUIQuery([](Vec2 screenPos) {
-                UISystem* u = UISystem::Current();
-                return u && u->IsPointerOverUI(screenPos);
-            });
-            s.overUiInstalledOn = in;
-        }
+    if (InputSystem* in = InputSystem::Current()) in->screenSize = size;
+    // Layout sizes texts with the fonts they are drawn in.
+    UISystem* ui = UISystem::Current();
+    if (ui && s.measureInstalledOn != ui) {
+        Painter* painter = &s.painter;
+        ui->SetTextMeasure([painter](const std::vector<TextRun>& runs, float lineSpacing) {
+            return MeasureText(*painter, runs, lineSpacing);
+        });
+        s.measureInstalledOn = ui;
     }
 }
+
+namespace {
+// Without an input system the window hands pointers to the UI itself: mouse is pointer 0, fingers above it.
+void RoutePointerToUi(UISystem& ui, const SDL_Event& e, Vec2 size) {
+    auto at = [&](int x, int y) { return ui.FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))); };
+    auto finger = [&](const SDL_TouchFingerEvent& f) { return ui.FromWindow(Vec2(f.x * size.x, f.y * size.y)); };
+    auto fingerId = [](const SDL_TouchFingerEvent& f) {
+        return 1 + static_cast<int>(static_cast<uint64_t>(f.fingerId) & 0x3fffffff);
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                ui.PointerDown(0, at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                ui.PointerUp(0, at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) ui.PointerMove(0, at(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN: ui.PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
+        case SDL_FINGERMOTION: ui.PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
+        case SDL_FINGERUP: ui.PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
+        default: break;
+    }
+}
+}  // namespace
 
 void GameWindow::RouteEvent(const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
@@ -319,43 +346,25 @@ void GameWindow::RouteEvent(const void* sdlEvent) {
     UISystem* ui = UISystem::Current();
     InputSystem* in = InputSystem::Current();
     const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
-    // The UI first: it sees every pointer, and the game's input then learns from it what was over the UI.
+    // With an input system, pointers reach the UI through it: the UI's input bridge hands each press to the
+    // UI (and answers whether it started over it) before any game code reads it. Without one they go to the
+    // UI directly. Text goes to the UI's focused field and is kept from the game.
     if (ui) {
-        auto at = [&](int x, int y) { return ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))); };
-        auto finger = [&](const SDL_TouchFingerEvent& f) {
-            return ui->FromWindow(Vec2(f.x * size.x, f.y * size.y));
-        };
-        // Mouse is pointer 0; fingers take their own ids above it.
-        auto fingerId = [](const SDL_TouchFingerEvent& f) {
-            return 1 + static_cast<int>(static_cast<uint64_t>(f.fingerId) & 0x3fffffff);
-        };
+        if (!in) RoutePointerToUi(*ui, e, size);
         switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    ui->PointerDown(0, at(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    ui->PointerUp(0, at(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) ui->PointerMove(0, at(e.motion.x, e.motion.y));
-                break;
             case SDL_MOUSEWHEEL: {
+                // The bridge passes presses and moves only; the wheel scrolls the view under the pointer.
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                ui->Scroll(at(x, y), Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+                ui->Scroll(ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))),
+                           Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
                 break;
             }
-            case SDL_FINGERDOWN: ui->PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
-            case SDL_FINGERMOTION: ui->PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
-            case SDL_FINGERUP: ui->PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
             case SDL_TEXTINPUT:
                 if (ui->focusedInput()) ui->TypeText(e.text.text);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                // Typing into a field is not game input.
                 if (ui->focusedInput()) {
                     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
                     if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))

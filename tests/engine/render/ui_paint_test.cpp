@@ -14,6 +14,7 @@
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::render {
@@ -71,6 +72,14 @@ public:
     }
 };
 
+// Measures a text through the UI system's measure while the window is open.
+class Measurer : public Component {
+public:
+    std::vector<TextRun> runs;
+    Vec2 measured{0};
+    void Update() override { measured = UISystem::Current()->MeasureText(runs, 1.0f); }
+};
+
 class UiPaintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -126,6 +135,7 @@ protected:
     Runtime rt;
     UISystem ui;
     InputSystem input;
+    UIInputBridge bridge{ui, input};
     RectTransform* root_ = nullptr;
     Canvas* canvas_ = nullptr;
     std::filesystem::path dir_;
@@ -232,6 +242,17 @@ TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
     EXPECT_TRUE(fingers[0].second) << "the press on the button started over the UI";
     EXPECT_EQ(fingers[0].first, Vec2(60, 360 - 65)) << "screen pixels, y up";
     EXPECT_FALSE(fingers[1].second) << "the press on the open screen did not";
+}
+
+TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
+    auto* m = GameObject::Create("Measurer")->AddComponent<Measurer>();
+    ParseRichText("WWWW\n<size=150>W</size>", 100, true, true, m->runs);
+    RunWindowedFor(rt, 0.05, {}, 320, 180);
+    // DejaVu Sans Bold's W is about as wide as its size; the headless estimate takes half of that.
+    EXPECT_GT(m->measured.x, 350.0f);
+    EXPECT_LT(m->measured.x, 450.0f);
+    EXPECT_FLOAT_EQ(m->measured.y, 100.0f + 150.0f);
+    EXPECT_EQ(ui.MeasureText(m->runs, 1.0f), UISystem::EstimateTextSize(m->runs, 1.0f)) << "estimate back once closed";
 }
 
 }  // namespace
