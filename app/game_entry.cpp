@@ -1,3 +1,5 @@
 #include "game_entry.h"
 
-void RegisterGameScenes() {}
+#include "gameplay/Scenes.h"
+
+void RegisterGameScenes() { content::RegisterScenes(); }

@@ -21,7 +21,9 @@ class Template;
 class Collider;      // engine/physics
 struct Collision;    // engine/physics
 struct RoutineRecord;
-class Routine;
+template <bool IsTask>
+class Coroutine;
+using Routine = Coroutine<false>;
 class RoutineHandle;
 
 // Base of everything that lives in a scene and can be destroyed.

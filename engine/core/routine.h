@@ -94,17 +94,22 @@ private:
     std::shared_ptr<RoutineRecord> rec_;
 };
 
-// A routine body: `Routine Foo() { co_await WaitForSeconds(1); ... }`, started with
-// Component::StartCoroutine. Awaiting a Routine from another routine runs it as a child
-// on the same owner and resumes the parent when it ends.
-class Routine {
+// A coroutine body. `Routine Foo() { co_await WaitForSeconds(1); ... }` is started with
+// Component::StartCoroutine and belongs to that object; `Task Foo() { co_await NextFrame(); ... }`
+// is started with RunTask, belongs to nobody and stops only when cancelled. Awaiting either from
+// another coroutine starts it as a child and resumes the parent when it ends.
+template <bool IsTask>
+class Coroutine {
 public:
     struct promise_type : PromiseBase {
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        promise_type() { isTask = IsTask; }
+        Coroutine get_return_object() {
+            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
     };
-    Routine() = default;
-    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
-    Routine& operator=(Routine&& o) noexcept {
+    Coroutine() = default;
+    Coroutine(Coroutine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Coroutine& operator=(Coroutine&& o) noexcept {
         if (this != &o) {
             if (h_) h_.destroy();
             h_ = o.h_;
@@ -112,7 +117,7 @@ public:
         }
         return *this;
     }
-    ~Routine() {
+    ~Coroutine() {
         if (h_) h_.destroy();
     }
     std::coroutine_handle<promise_type> release() {
@@ -124,44 +129,12 @@ public:
     ChildAwaiter operator co_await() &&;
 
 private:
-    explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+    explicit Coroutine(std::coroutine_handle<promise_type> h) : h_(h) {}
     std::coroutine_handle<promise_type> h_;
 };
 
-// A main-thread task: `Task Foo() { co_await NextFrame(); ... }`, started with RunTask.
-// Not tied to any object; stopped only by Cancel.
-class Task {
-public:
-    struct promise_type : PromiseBase {
-        promise_type() { isTask = true; }
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    };
-    Task() = default;
-    Task(Task&& o) noexcept : h_(o.h_) { o.h_ = {}; }
-    Task& operator=(Task&& o) noexcept {
-        if (this != &o) {
-            if (h_) h_.destroy();
-            h_ = o.h_;
-            o.h_ = {};
-        }
-        return *this;
-    }
-    ~Task() {
-        if (h_) h_.destroy();
-    }
-    std::coroutine_handle<promise_type> release() {
-        auto h = h_;
-        h_ = {};
-        return h;
-    }
-    // Awaiting a Task starts it and resumes when it ends.
-    struct ChildAwaiter;
-    ChildAwaiter operator co_await() &&;
-
-private:
-    explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
-    std::coroutine_handle<promise_type> h_;
-};
+using Routine = Coroutine<false>;
+using Task = Coroutine<true>;
 
 // Starts a task now (it runs to its first wait) and returns its handle.
 RoutineHandle RunTask(Task task);
@@ -175,13 +148,14 @@ double RealTime();
 uint64_t FrameCount();
 }  // namespace detail
 
-struct Routine::ChildAwaiter {
-    Routine routine;
+template <bool IsTask>
+struct Coroutine<IsTask>::ChildAwaiter {
+    Coroutine body;
     RoutineHandle child;
     bool await_ready() { return false; }
     template <class P>
     bool await_suspend(std::coroutine_handle<P> h) {
-        auto ch = routine.release();
+        auto ch = body.release();
         child = detail::StartChild(ch, ch.promise(), h.promise().record);
         if (child.done()) return false;  // finished synchronously: carry on
         auto* me = h.promise().record;
@@ -192,26 +166,11 @@ struct Routine::ChildAwaiter {
     }
     void await_resume() {}
 };
-inline Routine::ChildAwaiter Routine::operator co_await() && { return ChildAwaiter{std::move(*this), {}}; }
 
-struct Task::ChildAwaiter {
-    Task task;
-    RoutineHandle child;
-    bool await_ready() { return false; }
-    template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) {
-        auto ch = task.release();
-        child = detail::StartChild(ch, ch.promise(), h.promise().record);
-        if (child.done()) return false;
-        auto* me = h.promise().record;
-        me->wait = {};
-        me->wait.kind = WaitKind::Record;
-        me->wait.awaited = child.record();
-        return true;
-    }
-    void await_resume() {}
-};
-inline Task::ChildAwaiter Task::operator co_await() && { return ChildAwaiter{std::move(*this), {}}; }
+template <bool IsTask>
+typename Coroutine<IsTask>::ChildAwaiter Coroutine<IsTask>::operator co_await() && {
+    return ChildAwaiter{std::move(*this), {}};
+}
 
 // --- Waits ---------------------------------------------------------------
 

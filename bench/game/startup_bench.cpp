@@ -1,0 +1,106 @@
+// Real work of the start-up: from loading "Consent" to the gameplay scene's initialised flag, on the
+// manual clock, so the designed waits (splash fill, load hold, step fills) cost no real time here.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "Scripts/GameplayManager.h"
+#include "Scripts/MyCustomLogs.h"
+#include "Scripts/SoundManager.h"
+#include "city/city_layout.h"
+#include "city/city_mesh.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "gameplay/DataAssets.h"
+#include "gameplay/Scenes.h"
+#include "gameplay/Sounds.h"
+
+// Counts heap allocations so the idle frame can report how many it makes.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static long long g_allocations = 0;
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+bool Initialised() {
+    return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize();
+}
+
+void BM_StartUpRealWork(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    // Data files, synthesised clips and the city's layout and meshes are made once per process:
+    // the cold variant makes them again in each start, as a fresh launch would.
+    const bool cold = state.range(0) != 0;
+    double gameSeconds = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            engine::Runtime rt;
+            engine::Prefs::Install(engine::MakeMemoryStore());
+            state.ResumeTiming();
+            if (cold) {
+                // Rebuild what a fresh process would build.
+                benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
+                for (const char* n : SoundManager::SourceNames())
+                    benchmark::DoNotOptimize(content::SynthesiseClip(n));
+                const city::CityLayout layout = city::GenerateCity();
+                benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
+            }
+            content::RegisterScenes();
+            engine::SceneManager::LoadScene(0);
+            frames = 0;
+            while (!Initialised() && frames < 60 * 30) {
+                rt.Step(kDt);
+                ++frames;
+            }
+            gameSeconds = rt.gameTime;
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["designed_wait_s"] = gameSeconds;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_StartUpRealWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of the gameplay scene with the order loop cycling through unanswered offers
+// (tutorial done): waits, offers, ticks and time-outs; nothing else of play exists yet.
+void BM_GameplayIdleFrame(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::Runtime rt;
+    engine::Prefs::Install(engine::MakeMemoryStore());
+    engine::Prefs::SetInt("CurrentTutorialStep", 13);
+    content::RegisterScenes();
+    engine::SceneManager::LoadScene(0);
+    rt.AdvanceUntil(Initialised, 30, kDt);
+    rt.Advance(2.0f, kDt);
+    const long long before = g_allocations;
+    long long frames = 0;
+    for (auto _ : state) {
+        rt.Step(kDt);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(g_allocations - before) / frames : 0.0;
+}
+BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,208 @@
+#include "gameplay/Scenes.h"
+
+#include "Scripts/FPSDisplay.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/InventoryManager.h"
+#include "Scripts/OrderManagementSystem.h"
+#include "Scripts/PoolingSystem/ObjectToPool.h"
+#include "Scripts/PoolingSystem/PoolSystemManager.h"
+#include "Scripts/SceneLoadManager.h"
+#include "Scripts/SoundManager.h"
+#include "Scripts/SplashSceneHandler.h"
+#include "city/city_builder.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/visual.h"
+#include "engine/ui/ui.h"
+#include "gameplay/DataAssets.h"
+#include "gameplay/DeliveryAreas.h"
+#include "gameplay/Sounds.h"
+
+namespace content {
+
+namespace {
+
+// Until the consent flow exists the first scene moves on to the splash by itself, one frame in.
+class ConsentPlaceholder : public engine::Component {
+public:
+    void Start() override { StartCoroutine(MoveOn()); }
+
+private:
+    engine::Routine MoveOn() {
+        co_await engine::NextFrame{};
+        engine::SceneManager::LoadScene(1);
+    }
+};
+
+engine::GameObject* Child(const char* name, engine::GameObject* parent) {
+    return engine::GameObject::Create(name, parent->transform());
+}
+
+// A UI element anchored at a point of its parent (fractions, y up) with a size in canvas units.
+engine::GameObject* UiChild(const char* name, engine::GameObject* parent, engine::Vec2 anchor = {0.5f, 0.5f},
+                            engine::Vec2 size = {100, 100}) {
+    engine::GameObject* go = Child(name, parent);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->sizeDelta = size;
+    return go;
+}
+
+}  // namespace
+
+const engine::Template& FoodPacketTemplate() {
+    static const engine::Template t("FoodPacket", [](engine::GameObject* root) {
+        root->AddComponent<ObjectToPool>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->size = engine::Vec3(0.3f, 0.25f, 0.3f);
+        mesh->color = engine::Color(0.85f, 0.35f, 0.1f);
+    });
+    return t;
+}
+
+const engine::Template& PickUpPointTemplate() {
+    static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
+        root->SetTag("PickUp");
+        root->AddComponent<ObjectToPool>();
+        root->AddComponent<PickUpInteractablePoint>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->shape = engine::Shape::Cylinder;
+        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+        mesh->color = engine::Color(0.2f, 0.8f, 0.3f, 0.6f);
+    });
+    return t;
+}
+
+const engine::Template& DropPointTemplate() {
+    static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
+        root->SetTag("DropUp");
+        root->AddComponent<ObjectToPool>();
+        root->AddComponent<DropInteractablePoint>();
+        auto* mesh = root->AddComponent<engine::MeshRenderer>();
+        mesh->shape = engine::Shape::Cylinder;
+        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+        mesh->color = engine::Color(0.9f, 0.7f, 0.1f, 0.6f);
+    });
+    return t;
+}
+
+void BuildConsentScene() {
+    // The loading panel is up from the first frame and lives for the whole run, on its own canvas
+    // (it detaches itself from any parent) drawn over everything else.
+    engine::GameObject* panelRoot = engine::GameObject::Create("SceneLoadManager");
+    auto* canvas = panelRoot->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 100;
+    panelRoot->AddComponent<engine::RectTransform>();
+    engine::GameObject* panel = UiChild("LoadingPanel", panelRoot);
+    panel->GetComponent<engine::RectTransform>()->Stretch();
+    panel->AddComponent<engine::Image>()->color = engine::Color(0.08f, 0.1f, 0.14f, 1.0f);
+
+    engine::GameObject* barBack = UiChild("FillBackground", panel, {0.5f, 0.2f}, {1200, 36});
+    barBack->AddComponent<engine::Image>()->color = engine::Color(0.2f, 0.22f, 0.26f, 1.0f);
+    engine::GameObject* bar = UiChild("FillImage", barBack);
+    bar->GetComponent<engine::RectTransform>()->Stretch();
+    auto* fill = bar->AddComponent<engine::Image>();
+    fill->type = engine::ImageType::Filled;
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->color = engine::Color(0.98f, 0.62f, 0.12f, 1.0f);
+    fill->SetFillAmount(0);
+
+    auto* percent = UiChild("ProgressText", panel, {0.5f, 0.26f}, {600, 48})->AddComponent<engine::Text>();
+    percent->alignment = engine::TextAnchor::MiddleCenter;
+    percent->SetFontSize(32);
+    auto* step =
+        UiChild("LoadingGameAssetsText", panel, {0.5f, 0.14f}, {900, 40})->AddComponent<engine::Text>();
+    step->alignment = engine::TextAnchor::MiddleCenter;
+    step->SetFontSize(26);
+    auto* title = UiChild("Title", panel, {0.5f, 0.62f}, {1200, 160})->AddComponent<engine::Text>();
+    title->alignment = engine::TextAnchor::MiddleCenter;
+    title->SetFontSize(120);
+    title->SetFontStyle(engine::FontStyle::Bold);
+    title->SetText("Courier");
+
+    auto* manager = panelRoot->AddComponent<SceneLoadManager>();
+    manager->panelObj = panel;
+    manager->fillImage = fill;
+    manager->progressText = percent;
+    manager->loadingGameAssetsText = step;
+
+    engine::GameObject* fps = engine::GameObject::Create("FPSDisplay");
+    fps->AddComponent<engine::Canvas>()->sortingOrder = 200;
+    fps->AddComponent<engine::RectTransform>();
+    auto* overlay = fps->AddComponent<FPSDisplay>();
+    auto* info = UiChild("InfoText", fps, {0.0f, 1.0f}, {420, 110})->AddComponent<engine::Text>();
+    info->GetComponent<engine::RectTransform>()->pivot = engine::Vec2(0, 1);
+    info->GetComponent<engine::RectTransform>()->anchoredPosition = engine::Vec2(12, -12);
+    info->SetFontSize(22);
+    overlay->infoText = info;
+
+    engine::GameObject::Create("Consent")->AddComponent<ConsentPlaceholder>();
+}
+
+void BuildSplashScene() {
+    engine::GameObject::Create("SplashSceneHandler")->AddComponent<SplashSceneHandler>();
+}
+
+void BuildGameplayScene() {
+    GameData& data = Data();
+
+    engine::GameObject* cityRoot = city::BuildCity();
+    DeliveryAreaSet areas = FindCityAreas(cityRoot);
+    if (!areas.deliveryAreas || !areas.tutorialPickUp) {
+        engine::Log::Error(
+            "Scenes => BuildGameplayScene() the city has no delivery areas; using the placeholder ones");
+        areas = PlacePlaceholderAreas();
+    }
+    engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
+    engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
+    spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    // Stands in for the walking player until it exists, so the order loop can measure from it.
+    engine::GameObject* player = engine::GameObject::Create("Player", spawn->transform());
+    player->SetTag("Player");
+
+    engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
+
+    auto* inventory = engine::GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
+    inventory->packetObjPrefab = &FoodPacketTemplate();
+    inventory->avatarIMGList = data.avatars;
+
+    engine::GameObject* soundRoot = engine::GameObject::Create("SoundManager");
+    auto* sound = soundRoot->AddComponent<SoundManager>();
+    const auto& names = SoundManager::SourceNames();
+    auto fields = sound->Sources();
+    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
+        auto* src = Child(names[i], soundRoot)->AddComponent<engine::AudioSource>();
+        src->clip = SoundClipFor(names[i]);
+        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
+        src->volume = i == 0 ? 0.6f : 1.0f;
+        *fields[i] = src;
+    }
+
+    auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
+    orders->pickUpInteractablePoint = &PickUpPointTemplate();
+    orders->dropInteractablePoint = &DropPointTemplate();
+    orders->orderInfoSOList = data.OrderItemList();
+    orders->deliveryPointParentTrans = areas.deliveryAreas;
+    orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
+    orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
+
+    auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
+    gameplay->spawnPosTrans = spawn->transform();
+}
+
+void RegisterScenes() {
+    Data();
+    if (engine::SceneManager::sceneCountInBuildSettings() > 0 &&
+        engine::SceneManager::IndexOf("Consent") == 0)
+        return;
+    engine::SceneManager::Register("Consent", BuildConsentScene);
+    engine::SceneManager::Register("Splash", BuildSplashScene);
+    // The splash loads "MainMenu", so that scene is the gameplay scene; "GamePlay" is the same scene.
+    engine::SceneManager::Register("MainMenu", BuildGameplayScene);
+    engine::SceneManager::Register("GamePlay", BuildGameplayScene);
+}
+
+}  // namespace content

@@ -1,0 +1,5 @@
+#include "Scripts/Character/Controller/MyCharacterController.h"
+
+engine::Routine MyCharacterController::Initialize() {
+    co_return;
+}

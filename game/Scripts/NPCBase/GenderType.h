@@ -1,0 +1,2 @@
+#pragma once
+enum class GenderType { Male = 0, Female = 1 };

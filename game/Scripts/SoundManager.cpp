@@ -1,0 +1,48 @@
+#include "Scripts/SoundManager.h"
+
+#include "engine/audio/audio_source.h"
+
+void SoundManager::Awake() {
+    if (instance_ && instance_ != this) {
+        engine::GameObject::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+}
+
+void SoundManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+const std::array<const char*, SoundManager::kSourceCount>& SoundManager::SourceNames() {
+    static const std::array<const char*, kSourceCount> names = {
+        "gameplayBGSFX",       "leftFootSFX",       "rightFootSFX",      "appeaerDisappearSFX",
+        "collideSoundSFX",     "maleHitSFX",        "maleThankYouSFX",   "femaleHitSFX",
+        "femaleThankYouSFX",   "levelCompelteSFX",  "levelFailSFX",      "backOrCancelBtnSFX",
+        "BtnClickSFX",         "leftRigthClickSFX", "nextBtnSFX",        "playBtnSFX",
+        "boxOpenSFX",          "gateOpenSFX",       "cashFillSingleSFX", "cashCollectSFX",
+        "confettiParticleSFX", "uiAppearSFX"};
+    return names;
+}
+
+std::array<engine::Ref<engine::AudioSource>*, SoundManager::kSourceCount> SoundManager::Sources() {
+    return {&gameplayBGSFX,       &leftFootSFX,        &rightFootSFX, &appeaerDisappearSFX, &collideSoundSFX,
+            &maleHitSFX,          &maleThankYouSFX,    &femaleHitSFX, &femaleThankYouSFX,   &levelCompelteSFX,
+            &levelFailSFX,        &backOrCancelBtnSFX, &BtnClickSFX,  &leftRigthClickSFX,   &nextBtnSFX,
+            &playBtnSFX,          &boxOpenSFX,         &gateOpenSFX,  &cashFillSingleSFX,   &cashCollectSFX,
+            &confettiParticleSFX, &uiAppearSFX};
+}
+
+void SoundManager::PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay) {
+    if (!audioSource || audioSource->destroyRequested()) return;
+    StartCoroutine(PlayRoutine(engine::Ref<engine::AudioSource>(audioSource), isInloop, delay));
+}
+
+engine::Routine SoundManager::PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop,
+                                          float delay) {
+    co_await engine::WaitForSeconds{delay};
+    if (!source) co_return;
+    source->Play();
+    source->loop = isInloop;
+    co_await engine::NextFrame{};
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A fresh headless game world per test: manual clock, in-memory store, fixed date, seeded random.
+#include <gtest/gtest.h>
+
+#include "Scripts/GameplayManager.h"
+#include "Scripts/MyCustomLogs.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui.h"
+
+struct GameFixture : ::testing::Test {
+    static constexpr float kDt = 1.0f / 60.0f;
+    engine::Runtime rt;
+    engine::LogCapture log;
+    engine::Date today{2026, 12, 26};
+
+    GameFixture() {
+        engine::Prefs::Install(engine::MakeMemoryStore());
+        engine::Clock::OverrideToday(today);
+        engine::Random::Seed(1234);
+        engine::Log::SetConsole(false);
+        MyCustomLogs::showLogs = true;
+        engine::AudioListener::SetPause(false);
+        GameplayManager::ClearStepRunners();
+    }
+    ~GameFixture() override {
+        engine::Clock::OverrideToday(std::nullopt);
+        engine::Random::Inject(nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rt.Step(kDt);
+    }
+    void Seconds(float s) { rt.Advance(s, kDt); }
+    int CountLines(std::string_view text) const { return log.Count(text); }
+};
