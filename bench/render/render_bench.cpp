@@ -15,6 +15,8 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -83,6 +85,7 @@ void RunFrames(benchmark::State& state, Runtime& rt, const char* name) {
     state.counters["shadowTriangles"] = static_cast<double>(s.shadowTriangles);
     state.counters["objects"] = s.instances;
     state.counters["culled"] = s.culled;
+    state.counters["lamps"] = s.lamps;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
@@ -92,25 +95,63 @@ void BM_EmptyScene(benchmark::State& state) {
     RunFrames(state, rt, "empty");
 }
 
-void CityFrames(benchmark::State& state, bool night, bool overview, const char* name) {
+enum class View { Street, Overview, Above };
+
+// A HUD of the size the game shows: panels, labels with rich text, a progress fill.
+void BuildHud() {
+    auto* go = GameObject::Create("HUD");
+    auto* root = go->AddComponent<RectTransform>();
+    go->AddComponent<Canvas>();
+    for (int i = 0; i < 12; ++i) {
+        auto* panel = GameObject::Create("Panel", root->transform());
+        auto* rt = panel->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2((i % 4) / 4.0f + 0.125f, (i / 4) / 3.0f + 0.15f);
+        rt->sizeDelta = Vec2(360, 120);
+        auto* img = panel->AddComponent<Image>();
+        img->color = Color(0, 0, 0, 0.5f);
+        if (i % 3 == 0) {
+            img->type = ImageType::Filled;
+            img->fillMethod = FillMethod::Radial360;
+            img->SetFillAmount(0.6f);
+        }
+        auto* label = GameObject::Create("Label", panel->transform());
+        auto* lrt = label->AddComponent<RectTransform>();
+        lrt->Stretch();
+        auto* t = label->AddComponent<Text>();
+        t->SetText("Order <b>#12</b> <color=#FFD200>$ 8.50</color>\nto the market square");
+        t->SetFontSize(36);
+        t->alignment = TextAnchor::MiddleCenter;
+        label->AddComponent<Outline>();
+    }
+}
+
+void CityFrames(benchmark::State& state, bool night, View view, const char* name, bool hud = false) {
     Runtime rt;
+    UISystem ui;
     const city::NamedPoint& start = city::DefaultCity().playerStart;
-    if (overview) {
+    if (view == View::Overview) {
         AddCamera(Vec3(0, 250, -420), Vec3(0, 0, 0), false);
+    } else if (view == View::Above) {
+        // The whole city in view from high above, to count every draw it has.
+        AddCamera(Vec3(0, 900, -1), Vec3(0, 0, 0), false);
+        Camera::main()->farClip = 2000;
     } else {
         // Behind and above the player at the start point, looking down the street as the game camera does.
         const Vec3 f = math::Normalized(start.forward);
         AddCamera(start.position - f * 5.0f + Vec3(0, 3, 0), start.position + f * 10.0f + Vec3(0, 1, 0), false);
     }
     BuildTheCity(night);
+    if (hud) BuildHud();
     RunFrames(state, rt, name);
 }
-void BM_CityStreetDay(benchmark::State& state) { CityFrames(state, false, false, "street-day"); }
-void BM_CityStreetNight(benchmark::State& state) { CityFrames(state, true, false, "street-night"); }
-void BM_CityOverview(benchmark::State& state) { CityFrames(state, false, true, "overview"); }
+void BM_CityStreetDay(benchmark::State& state) { CityFrames(state, false, View::Street, "street-day"); }
+void BM_CityStreetNight(benchmark::State& state) { CityFrames(state, true, View::Street, "street-night"); }
+void BM_CityStreetDayWithHud(benchmark::State& state) { CityFrames(state, false, View::Street, "street-hud", true); }
+void BM_CityOverview(benchmark::State& state) { CityFrames(state, false, View::Overview, "overview"); }
+void BM_CityWholeInView(benchmark::State& state) { CityFrames(state, false, View::Above, "whole"); }
 void BM_CityStreetNoShadows(benchmark::State& state) {
     g_window->renderer().settings.shadows = false;
-    CityFrames(state, false, false, "street-no-shadows");
+    CityFrames(state, false, View::Street, "street-no-shadows");
     g_window->renderer().settings.shadows = true;
 }
 
@@ -120,7 +161,9 @@ BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetDay)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetNight)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetNoShadows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CityStreetDayWithHud)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CityWholeInView)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

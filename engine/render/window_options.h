@@ -14,7 +14,7 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string title = "Courier";
+    std::string title;  // the window caption (the app names its game)
     std::vector<ScreenshotRequest> screenshots;
     // > 0: every frame advances the game by exactly this much (a virtual clock, for captures under Xvfb);
     // the loop then runs as fast as it can.
