@@ -1,5 +1,6 @@
 #pragma once
-// A private Xvfb display with Mesa's software renderer, for screenshot tests and benchmarks.
+// A private Xvfb display with Mesa's software renderer, for screenshot tests and benchmarks. Linking it
+// also brings leak-checker suppressions for what Mesa, X and D-Bus keep (do not define your own).
 #include <string>
 
 namespace engine::render {

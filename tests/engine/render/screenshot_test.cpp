@@ -1,8 +1,6 @@
 // The windowed renderer on a private Xvfb display with Mesa's software renderer.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,60 +11,20 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 
-// Mesa and X keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX\nleak:libGL\nleak:libX11\nleak:libxcb\nleak:libLLVM\nleak:swrast_dri\nleak:libgallium\n"
-           "leak:libdrm\nleak:libglapi\nleak:libSDL2\nleak:libdbus\n";
-}
 
 namespace engine::render {
 namespace {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    Vec3 At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        return Vec3(p[0], p[1], p[2]) / 255.0f;
-    }
-    // Mean of a small square around (x, y).
-    Vec3 Around(int x, int y, int r = 2) const {
-        Vec3 sum(0);
-        int n = 0;
-        for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy)
-            for (int xx = std::max(0, x - r); xx <= std::min(w - 1, x + r); ++xx, ++n) sum += At(xx, yy);
-        return n ? sum / static_cast<float>(n) : sum;
-    }
-    float LumaVariance() const {
-        double sum = 0, sum2 = 0;
-        const size_t n = static_cast<size_t>(w) * h;
-        for (size_t i = 0; i < n; ++i) {
-            const double l = 0.3 * rgb[i * 3] + 0.59 * rgb[i * 3 + 1] + 0.11 * rgb[i * 3 + 2];
-            sum += l;
-            sum2 += l * l;
-        }
-        const double mean = sum / n;
-        return static_cast<float>(sum2 / n - mean * mean);
-    }
-};
+using Image = FrameImage;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!VirtualDisplay::Available()) return;
-        // Keep Mesa's driver mapped after it is closed so the leak checker can name what it keeps.
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         display_ = std::make_unique<VirtualDisplay>();
         std::string error;
         if (!display_->Start(1024, 768, error)) {
@@ -147,8 +105,8 @@ TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Image img;
     ASSERT_TRUE(img.Load(File("day.png")));
-    ASSERT_EQ(img.w, 320);
-    ASSERT_EQ(img.h, 240);
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 240);
     EXPECT_GT(img.LumaVariance(), 100.0f) << "the frame is nearly one colour";
 
     // The red box sits just below the centre of the view.

@@ -1,9 +1,7 @@
 // The retained UI painted over the scene in a real window, and SDL pointer events reaching the UI before
 // the game's input.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 #include "engine/input/input_system.h"
+#include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
@@ -20,30 +19,7 @@
 namespace engine::render {
 namespace {
 
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        rgb.assign(d, d + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    Vec3 At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        return Vec3(p[0], p[1], p[2]) / 255.0f;
-    }
-    // Pixels in [x0, x1) x [y0, y1) near a colour.
-    int Count(int x0, int y0, int x1, int y1, Vec3 colour, float tolerance = 0.15f) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (glm::length(At(x, y) - colour) < tolerance) ++n;
-        return n;
-    }
-};
+using Frame = FrameImage;
 
 bool Near(Vec3 a, Vec3 b, float tol = 0.08f) { return glm::length(a - b) < tol; }
 
@@ -84,7 +60,6 @@ class UiPaintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!VirtualDisplay::Available()) return;
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         display_ = std::make_unique<VirtualDisplay>();
         std::string error;
         if (!display_->Start(1024, 768, error)) {
