@@ -1,4 +1,5 @@
 // The windowed renderer on a private Xvfb display with Mesa's software renderer.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 
@@ -210,6 +211,53 @@ TEST_F(ScreenshotTest, OpenGlBelow33SaysWhichVersionItGot) {
     EXPECT_NE(err.find("OpenGL 3.3"), std::string::npos) << err;
     EXPECT_NE(err.find("gave OpenGL 3.0"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Records the application pause and focus calls with the game time they came at.
+class PauseProbe : public Component {
+public:
+    std::vector<std::pair<bool, double>> pauses, focus;
+    bool minimiseSent = false;
+    void Update() override {
+        if (minimiseSent || Time::time() < 0.1) return;
+        minimiseSent = true;
+        // As the window manager would: focus goes, the window is minimised, and later restored.
+        Push(SDL_WINDOWEVENT_FOCUS_LOST);
+        Push(SDL_WINDOWEVENT_MINIMIZED);
+        SDL_AddTimer(
+            300,
+            [](Uint32, void*) -> Uint32 {
+                Push(SDL_WINDOWEVENT_RESTORED);
+                Push(SDL_WINDOWEVENT_FOCUS_GAINED);
+                return 0;
+            },
+            nullptr);
+    }
+    void OnApplicationPause(bool p) override { pauses.emplace_back(p, Time::time()); }
+    void OnApplicationFocus(bool f) override { focus.emplace_back(f, Time::time()); }
+    static void Push(Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
+    const WindowRunReport rep = RunWindowedFor(rt, 0.3, {}, 160, 120, 0.05f);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    ASSERT_EQ(probe->pauses.size(), 2u);
+    EXPECT_TRUE(probe->pauses[0].first);
+    EXPECT_FALSE(probe->pauses[1].first);
+    EXPECT_DOUBLE_EQ(probe->pauses[0].second, probe->pauses[1].second) << "no game time passes while minimised";
+    // The display may give the new window focus first; the last two are ours.
+    ASSERT_GE(probe->focus.size(), 2u);
+    EXPECT_FALSE(probe->focus[probe->focus.size() - 2].first);
+    EXPECT_TRUE(probe->focus.back().first);
+    EXPECT_EQ(rep.frames, 6u) << "0.3 s in frames of 0.05 s, none drawn while minimised";
+    EXPECT_GT(rep.wallSeconds, 0.25) << "the pause lasted until the window came back";
 }
 
 }  // namespace
