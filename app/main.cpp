@@ -17,6 +17,8 @@
 #include "engine/core/scene.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_system.h"
 #include "game_entry.h"
 #include "options.h"
 
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
     engine::Runtime rt;
     rt.AddSystem(&input);
     rt.AddSystem(&audio);
+    // The UI joins the runtime itself; the bridge gives it fingers and scripted clicks.
+    engine::UISystem ui;
+    engine::UIInputBridge uiInput(ui, input);
     RegisterGameScenes();
     if (engine::SceneManager::sceneCountInBuildSettings() > 0) engine::SceneManager::LoadScene(0);
     int rc = 0;

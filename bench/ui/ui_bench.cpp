@@ -104,8 +104,24 @@ void BM_LayoutAndHitTest500(benchmark::State& st) {
         static_cast<double>(g_allocs.load() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
 }
 
+// A held finger moving across rows each frame (hover changes, no drag target).
+void BM_PointerMove500(benchmark::State& st) {
+    Tree t;
+    t.ui.PointerDown(1, {100, 900});
+    t.ui.PointerMove(1, {140, 900});
+    float x = 140;
+    const long before = g_allocs.load();
+    for (auto _ : st) {
+        x = x > 1800 ? 140 : x + 1;
+        t.ui.PointerMove(1, {x, 900});
+    }
+    st.counters["allocs_per_move"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_PointerMove500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Layout500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HitTest500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutAndHitTest500)->Unit(benchmark::kMicrosecond);

@@ -396,7 +396,7 @@ float LayoutGroup::BaseSize(RectTransform* c, int axis, bool controlled) {
     return c->anchorMin[axis] == c->anchorMax[axis] ? c->sizeDelta[axis] : c->rect().size[axis];
 }
 
-void LayoutGroup::Place(RectTransform* c, const Rect&, Vec2 topLeftOffset, Vec2 size, bool, bool) {
+void LayoutGroup::Place(RectTransform* c, Vec2 topLeftOffset, Vec2 size) {
     c->anchorMin = c->anchorMax = Vec2(0, 1);
     c->sizeDelta = size;
     c->anchoredPosition = Vec2(topLeftOffset.x + c->pivot.x * size.x, -(topLeftOffset.y + (1 - c->pivot.y) * size.y));
@@ -461,7 +461,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& own, const std::vector
         off[b] = padStart[b] + (inner[b] - crossSize) * align[b];
         size[a] = m;
         size[b] = crossSize;
-        Place(c, own, off, size, true, true);
+        Place(c, off, size);
         cursor += slot + spacing;
     }
 }
@@ -528,7 +528,7 @@ void GridLayoutGroup::Arrange(const Rect& own, const std::vector<RectTransform*>
         if (flipY) row = usedRows - 1 - row;
         const Vec2 off = start + Vec2(static_cast<float>(col) * (cellSize.x + spacing.x),
                                       static_cast<float>(row) * (cellSize.y + spacing.y));
-        Place(children[i], own, off, cellSize, true, true);
+        Place(children[i], off, cellSize);
     }
 }
 

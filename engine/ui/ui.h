@@ -28,6 +28,7 @@ class Slider;
 class InputField;
 class Outline;
 class Text;
+class Camera;
 
 // ---- pointer events --------------------------------------------------------------------------
 
@@ -192,6 +193,9 @@ public:
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // ConstantPixelSize
     int sortingOrder = 0;   // higher draws on top and is hit first
+    // World space: the canvas is its object's local XY plane in canvas units (its rect about the object's
+    // origin); hits come through this camera's view (none: the main camera), after every screen canvas.
+    Camera* worldCamera = nullptr;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }
@@ -511,7 +515,8 @@ protected:
     // Child size on an axis: the LayoutElement's preferred size, else its current size unless controlled.
     static float BaseSize(RectTransform* c, int axis, bool controlled);
     static float Flexible(RectTransform* c, int axis);
-    static void Place(RectTransform* c, const Rect& own, Vec2 topLeftOffset, Vec2 size, bool setW, bool setH);
+    // Drives a child to a top-left anchored rect at an offset from the parent's top-left (y down).
+    static void Place(RectTransform* c, Vec2 topLeftOffset, Vec2 size);
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

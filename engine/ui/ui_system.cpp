@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/visual.h"
 
 namespace engine {
 
@@ -20,18 +21,28 @@ GameObject* FindHandler(GameObject* start) {
     return nullptr;
 }
 
-// Calls f on every active, enabled handler I of go (a copy of the list: handlers may add components).
+// Calls f on every active, enabled handler I of go. It walks a copy of the list (handlers may add or
+// destroy components); the copies are pooled per nesting depth so a drag allocates nothing per frame.
 template <class I, class F>
 void Execute(GameObject* go, F&& f) {
     if (!go) return;
-    std::vector<std::weak_ptr<Component>> list;
+    static std::vector<std::vector<std::weak_ptr<Component>>> pool;
+    static size_t depth = 0;
+    if (pool.size() <= depth) pool.resize(depth + 1);
+    std::vector<std::weak_ptr<Component>>& list = pool[depth];
+    list.clear();
     for (const auto& c : go->components())
         if (dynamic_cast<I*>(c.get())) list.push_back(c);
-    for (auto& w : list) {
-        auto c = w.lock();
+    ++depth;
+    // Index, not reference: a nested call may grow the pool and move this list's storage.
+    const size_t mine = depth - 1;
+    for (size_t k = 0; k < pool[mine].size(); ++k) {
+        auto c = pool[mine][k].lock();
         if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
         f(dynamic_cast<I*>(c.get()));
     }
+    --depth;
+    pool[mine].clear();
 }
 
 bool IsSelfOrAncestor(const GameObject* maybeAncestor, const GameObject* of) {
@@ -78,8 +89,12 @@ void UISystem::Refresh(RectTransform* rt) {
     GameObject* go = rt->gameObject();
     const auto& ch = rt->transform()->children();
     if (n.gen == gen_ && n.compCount == go->components().size() && n.childT.size() == ch.size() &&
-        std::equal(ch.begin(), ch.end(), n.childT.begin()))
+        std::equal(ch.begin(), ch.end(), n.childT.begin())) {
+        // A child may have become a UI element since (rare: plain objects under the UI).
+        for (size_t i = 0; i < ch.size(); ++i)
+            if (!n.childRT[i]) n.childRT[i] = ch[i]->gameObject()->GetComponent<RectTransform>();
         return;
+    }
     n.gen = gen_;
     n.compCount = go->components().size();
     n.graphic = nullptr;
@@ -150,6 +165,7 @@ void UISystem::Layout() {
         if (!rt) rt = c->gameObject()->AddComponent<RectTransform>();
         Frame f;
         f.canvas = c;
+        f.root = true;
         c->drawBegin_ = static_cast<int>(drawList_.size());
         if (c->renderMode == RenderMode::ScreenSpaceOverlay) {
             float s = c->scaleMode == ScaleMode::ConstantPixelSize
@@ -162,6 +178,7 @@ void UISystem::Layout() {
             f.scale = Vec2(s);
         } else {
             c->scale_ = 1;
+            rt->anchoredPosition = Vec2(0);  // the rect sits about the object's origin
             f.parentLocal = {Vec2(0), Vec2(0)};
         }
         LayoutNode(rt, f);
@@ -224,7 +241,7 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
         }
     }
 
-    const Vec2 scale = parent.scale * rt->localScale();
+    const Vec2 scale = parent.root ? parent.scale : parent.scale * rt->localScale();
     const Vec2 origin = parent.origin + parent.scale * placed.pivotPosition;
     rt->localRect_ = placed.localRect;
     rt->screenRect_ = Rect::MinMax(origin + scale * placed.localRect.min, origin + scale * placed.localRect.max());
@@ -296,18 +313,81 @@ void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {
     }
 }
 
+namespace {
+bool Hittable(const RectTransform* rt) {
+    const Graphic* g = rt->graphic();
+    return g && g->raycastTarget && g->enabled() && rt->groupsBlockRaycasts() && !rt->screenRect().empty();
+}
+}  // namespace
+
 RectTransform* UISystem::Raycast(Vec2 p) const {
     if (!listValid_) return nullptr;
+    bool anyWorld = false;
     for (size_t i = drawList_.size(); i-- > 0;) {
         RectTransform* rt = drawList_[i];
-        const Graphic* g = rt->node_.graphic;
-        if (!g || !g->raycastTarget || !g->enabled() || !rt->blocks_) continue;
-        if (rt->canvas_ && rt->canvas_->renderMode != RenderMode::ScreenSpaceOverlay) continue;
-        if (rt->screenRect_.empty() || !rt->screenRect_.Contains(p)) continue;
+        if (rt->canvas_ && rt->canvas_->renderMode != RenderMode::ScreenSpaceOverlay) {
+            anyWorld = true;
+            continue;
+        }
+        if (!Hittable(rt) || !rt->screenRect_.Contains(p)) continue;
         if (rt->clipped_ && !rt->clipRect_.Contains(p)) continue;
         return rt;
     }
-    return nullptr;
+    if (!anyWorld) return nullptr;
+    // World-space canvases: the nearest one hit along the view ray.
+    RectTransform* best = nullptr;
+    float bestDist = 0;
+    for (const Canvas* c : canvases_) {
+        if (c->renderMode != RenderMode::WorldSpace) continue;
+        Vec2 local;
+        if (!ScreenToCanvas(c, p, local)) continue;
+        for (int i = c->drawEnd_; i-- > c->drawBegin_;) {
+            RectTransform* rt = drawList_[static_cast<size_t>(i)];
+            if (!Hittable(rt) || !rt->screenRect_.Contains(local)) continue;
+            if (rt->clipped_ && !rt->clipRect_.Contains(local)) continue;
+            const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+            const float d = math::Distance(cam->transform()->position(),
+                                           c->transform()->TransformPoint(Vec3(local.x, local.y, 0)));
+            if (!best || d < bestDist) {
+                best = rt;
+                bestDist = d;
+            }
+            break;
+        }
+    }
+    return best;
+}
+
+bool UISystem::ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const {
+    const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform* ct = cam->transform();
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    const Vec2 ndc = screen / screen_ * 2.0f - Vec2(1);
+    const Vec3 dir = ct->rotation() * Vec3(ndc.x * tanHalf * screen_.x / screen_.y, ndc.y * tanHalf, 1);
+    const Vec3 origin = ct->position();
+    const Transform* pt = c->transform();
+    const Vec3 n = pt->forward();
+    const float denom = glm::dot(n, dir);
+    if (std::abs(denom) < 1e-6f) return false;
+    const float t = glm::dot(pt->position() - origin, n) / denom;
+    if (!(t > 0)) return false;
+    const Vec3 local = pt->InverseTransformPoint(origin + dir * t);
+    out = Vec2(local.x, local.y);
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool UISystem::CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const {
+    const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform* ct = cam->transform();
+    const Vec3 w = c->transform()->TransformPoint(Vec3(canvasPoint.x, canvasPoint.y, 0));
+    const Vec3 v = glm::inverse(ct->rotation()) * (w - ct->position());
+    if (!(v.z > 1e-6f)) return false;
+    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    const Vec2 ndc(v.x / (v.z * tanHalf * screen_.x / screen_.y), v.y / (v.z * tanHalf));
+    out = (ndc + Vec2(1)) * 0.5f * screen_;
+    return true;
 }
 
 // ---- pointers ------------------------------------------------------------------------------
@@ -337,11 +417,17 @@ void UISystem::UpdateHover(Pointer& p, GameObject* hit) {
     p.data.hit = hit;
     for (Transform* t = old ? old->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
         Execute<IPointerExitHandler>(t->gameObject(), [&](IPointerExitHandler* h) { h->OnPointerExit(p.data); });
-    std::vector<GameObject*> enter;
+    // Borrow the scratch list (a nested hover change while handlers run makes its own).
+    std::vector<Ref<GameObject>> enter;
+    enter.swap(hoverScratch_);
+    enter.clear();
     for (Transform* t = hit ? hit->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
-        enter.push_back(t->gameObject());
+        enter.emplace_back(t->gameObject());
     for (auto it = enter.rbegin(); it != enter.rend(); ++it)
-        Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+        if (GameObject* g = it->get())
+            Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+    enter.clear();
+    hoverScratch_.swap(enter);
 }
 
 void UISystem::PointerDown(int id, Vec2 pos) {
@@ -558,7 +644,9 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     RectTransform* rt = target->GetComponent<RectTransform>();
     if (!rt) return fail("\"" + target->name() + "\" is not a UI element");
     if (!rt->visible()) return fail("\"" + target->name() + "\" is not shown (no canvas, or no size)");
-    const Vec2 c = rt->screenRect().center();
+    Vec2 c = rt->screenRect().center();
+    if (rt->canvas() && rt->canvas()->renderMode == RenderMode::WorldSpace && !CanvasToScreen(rt->canvas(), c, c))
+        return fail("\"" + target->name() + "\" is on a world-space canvas the camera does not see");
     PointerDown(kScriptPointer, c);
     GameObject* press = PointerFor(kScriptPointer).press.get();
     GameObject* hit = PointerFor(kScriptPointer).data.hit;

@@ -35,8 +35,13 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     const std::vector<RectTransform*>& drawList() const { return drawList_; }
 
-    // Top-most element under a screen point that takes hits, or none.
+    // Top-most element under a screen point that takes hits, or none: screen canvases first, then
+    // world-space canvases through their camera, nearest first.
     RectTransform* Raycast(Vec2 screen) const;
+    // Where a screen point's view ray meets a world-space canvas, in its canvas units; false if it misses.
+    bool ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const;
+    // The screen point of a world-space canvas point; false behind the camera.
+    bool CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const;
 
     // Pointer input (mouse is pointer 0, fingers their own ids).
     void PointerDown(int pointerId, Vec2 screen);
@@ -89,6 +94,7 @@ private:
         float alpha = 1;
         bool blocks = true, interactable = true;
         Canvas* canvas = nullptr;
+        bool root = false;  // the canvas's own rect: its transform scale is not a UI scale
     };
     struct Pointer {
         int id = 0;
@@ -112,6 +118,7 @@ private:
     std::vector<RectTransform*> drawList_;
     std::vector<RectTransform*> scratch_;
     std::vector<Pointer> pointers_;
+    std::vector<Ref<GameObject>> hoverScratch_;
     Ref<InputField> focused_;
     uint64_t stamp_ = 0;
     uint64_t gen_ = 1;

@@ -306,3 +306,130 @@ TEST_F(PointerTest, HandlersReceiveDownUpClickAndDragInOrder) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, DrawListGroupsCanvasesBottomToTopForThePainter) {
+    Image* hudImg = MakeImage("HudImg", root);
+    GameObject* topGo = GameObject::Create("Top");
+    topGo->AddComponent<RectTransform>();
+    auto* top = topGo->AddComponent<Canvas>();
+    top->sortingOrder = 10;
+    Image* topImg = MakeImage("TopImg", topGo->GetComponent<RectTransform>());
+    GameObject* phoneGo = GameObject::Create("Phone");
+    auto* phoneRt = phoneGo->AddComponent<RectTransform>();
+    phoneRt->sizeDelta = {300, 600};
+    auto* phone = phoneGo->AddComponent<Canvas>();
+    phone->renderMode = RenderMode::WorldSpace;
+    phone->sortingOrder = -1;
+    MakeImage("PhoneImg", phoneRt, {0, 0}, {300, 600});
+    // A canvas inside another is laid out as part of it, not as a root.
+    GameObject* nestedGo = GameObject::Create("Nested", root->transform());
+    nestedGo->AddComponent<RectTransform>()->Stretch();
+    nestedGo->AddComponent<Canvas>()->sortingOrder = 99;
+    ui.Layout();
+    ASSERT_EQ(ui.canvases().size(), 3u);
+    EXPECT_EQ(ui.canvases()[0], phone);
+    EXPECT_EQ(ui.canvases()[1], canvas);
+    EXPECT_EQ(ui.canvases()[2], top);
+    const auto& list = ui.drawList();
+    EXPECT_EQ(list[canvas->drawBegin()], root);
+    EXPECT_LT(hudImg->rectTransform()->drawIndex(), canvas->drawEnd());
+    EXPECT_EQ(top->drawEnd(), static_cast<int>(list.size()));
+    EXPECT_GE(topImg->rectTransform()->drawIndex(), top->drawBegin());
+    // The world-space phone is laid out in its own units and takes no screen hits.
+    EXPECT_EQ(phoneRt->screenRect(), (Rect{{-150, -300}, {300, 600}}));
+    EXPECT_EQ(HitName({0, 0}), "-");
+    EXPECT_EQ(HitName(At(0, 0)), "TopImg");
+}
+
+TEST_F(UiTest, GroupAlphaMultipliesDownUnlessIgnored) {
+    RectTransform* outer = Make("Outer", root);
+    outer->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* inner = Make("Inner", outer);
+    auto* innerGroup = inner->gameObject()->AddComponent<CanvasGroup>();
+    innerGroup->alpha = 0.5f;
+    Image* img = inner->gameObject()->AddComponent<Image>();
+    img->color = Color(1, 0, 0, 0.8f);
+    ui.Layout();
+    EXPECT_FLOAT_EQ(img->drawColor().a, 0.8f * 0.25f);
+    innerGroup->ignoreParentGroups = true;
+    ui.Layout();
+    EXPECT_FLOAT_EQ(img->drawColor().a, 0.8f * 0.5f);
+}
+
+}  // namespace
+}  // namespace uitest
+
+#include "engine/core/visual.h"
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, WorldSpaceCanvasTakesHitsThroughTheCamera) {
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->SetTag("MainCamera");
+    camGo->AddComponent<Camera>()->fieldOfView = 60;
+    GameObject* phoneGo = GameObject::Create("Phone");
+    phoneGo->transform()->SetPosition({0, 0, 10});
+    phoneGo->transform()->SetLocalScale(Vec3(0.01f));
+    auto* phoneRt = phoneGo->AddComponent<RectTransform>();
+    phoneRt->sizeDelta = {300, 600};
+    phoneGo->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    int accepts = 0;
+    Button* accept = MakeButton("Accept", phoneRt, {0, -200}, {200, 100}, &accepts);
+    ui.Layout();
+    // Canvas point (0, -200) is 2 m below the view axis at 10 m.
+    Vec2 screen;
+    ASSERT_TRUE(ui.CanvasToScreen(phoneGo->GetComponent<Canvas>(), {0, -200}, screen));
+    const float expectedY = 540 - 540 * (2.0f / 10) / std::tan(30 * math::kDeg2Rad);
+    EXPECT_NEAR(screen.x, 960, 0.01f);
+    EXPECT_NEAR(screen.y, expectedY, 0.01f);
+    Vec2 back;
+    ASSERT_TRUE(ui.ScreenToCanvas(phoneGo->GetComponent<Canvas>(), screen, back));
+    EXPECT_NEAR(back.x, 0, 0.01f);
+    EXPECT_NEAR(back.y, -200, 0.01f);
+    EXPECT_EQ(HitName(screen), "Accept");
+    EXPECT_EQ(HitName({960, 540}), "-");  // the phone has no graphic of its own
+    EXPECT_EQ(ui.Click(accept->gameObject()), accept->gameObject());
+    EXPECT_EQ(accepts, 1);
+    MakeImage("Overlay", root, {0, 0}, {1920, 1080});  // screen canvases come first
+    EXPECT_EQ(HitName(screen), "Overlay");
+    camGo->transform()->SetRotation(math::Euler(0, 180, 0));  // looking away
+    EXPECT_EQ(ui.Click(accept->gameObject()), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, ComponentsAddedAfterALayoutAreSeen) {
+    GameObject* go = GameObject::Create("Late", root->transform());
+    ui.Layout();
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->sizeDelta = {100, 100};
+    EXPECT_EQ(HitName(At(0, 0)), "-");  // no graphic yet
+    go->AddComponent<Image>();
+    EXPECT_EQ(HitName(At(0, 0)), "Late");
+}
+
+TEST_F(UiTest, HoldButtonGetsItsReleaseEvenOffTheButton) {
+    Image* img = MakeImage("Gas", root, {0, 0}, {200, 200});
+    auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
+    std::vector<std::string> log;
+    trigger->onPointerDown.Add([&](const PointerEventData& e) { log.push_back("down " + std::to_string(e.pointerId)); });
+    trigger->onPointerUp.Add([&](const PointerEventData& e) { log.push_back("up " + std::to_string(e.pointerId)); });
+    trigger->onPointerClick.Add([&](const PointerEventData&) { log.push_back("click"); });
+    ui.PointerDown(3, At(0, 0));
+    ui.PointerMove(3, At(400, 0));  // slides off while held
+    ui.PointerUp(3, At(400, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 3", "up 3"}));
+    img->gameObject()->SetActive(false);
+    EXPECT_EQ(ui.Click(img->gameObject()), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
