@@ -91,6 +91,10 @@ OptionResult ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, 
         o.fullscreen = true;
         return OptionResult::Taken;
     }
+    if (arg == "--exit-after-screenshots") {
+        o.quitAfterScreenshots = true;
+        return OptionResult::Taken;
+    }
     if (arg == "--debug-overlay") {
         o.debugOverlay = true;
         return OptionResult::Taken;
@@ -108,6 +112,7 @@ const char* WindowOptionsUsage() {
            "  --screenshot T FILE    save the frame at game time T seconds as PNG (repeatable)\n"
            "  --frame-time S         advance the game by exactly S seconds per frame\n"
            "  --quit-after T         end the run at game time T seconds\n"
+           "  --exit-after-screenshots  end the run once the last screenshot is saved\n"
            "  --debug-overlay        show frame time, draw calls and triangles (F3 toggles)\n"
            "  --no-shadows           draw without the shadow map\n";
 }

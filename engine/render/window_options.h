@@ -31,7 +31,7 @@ enum class OptionResult { NotMine, Taken, Error };
 
 // Reads one option at argv[i] (and its values, advancing i past them):
 //   --screenshot T FILE   (repeatable)   --window WxH   --fullscreen   --frame-time S
-//   --quit-after T   --debug-overlay   --no-shadows
+//   --quit-after T   --exit-after-screenshots   --debug-overlay   --no-shadows
 // NotMine leaves i alone; Error fills error with a one-line reason.
 OptionResult ParseWindowOption(int argc, char** argv, int& i, WindowOptions& options, std::string& error);
 

@@ -33,7 +33,8 @@ Parsed Parse(std::vector<std::string> args) {
 
 TEST(WindowOptionsTest, ReadsSizesScreenshotsAndLeavesOthers) {
     const Parsed p = Parse({"--window", "800x600", "--screenshot", "1.5", "a.png", "--headless", "--screenshot",
-                            "0", "b.png", "--fullscreen", "--frame-time", "0.02", "--quit-after", "3"});
+                            "0", "b.png", "--fullscreen", "--frame-time", "0.02", "--quit-after", "3",
+                            "--exit-after-screenshots"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.width, 800);
     EXPECT_EQ(p.options.height, 600);
@@ -44,6 +45,7 @@ TEST(WindowOptionsTest, ReadsSizesScreenshotsAndLeavesOthers) {
     EXPECT_TRUE(p.options.fullscreen);
     EXPECT_FLOAT_EQ(p.options.fixedFrameTime, 0.02f);
     EXPECT_DOUBLE_EQ(p.options.quitAfter, 3.0);
+    EXPECT_TRUE(p.options.quitAfterScreenshots);
     EXPECT_EQ(p.rest, std::vector<std::string>{"--headless"});
 }
 
