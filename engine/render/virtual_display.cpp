@@ -1,6 +1,5 @@
 #include "engine/render/virtual_display.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,13 +8,6 @@
 
 #include <cstdlib>
 #include <sstream>
-
-// Programs that run windows on a virtual display (tests, benchmarks) are often leak-checked: Mesa, X and
-// D-Bus keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX\nleak:libGL\nleak:libX11\nleak:libxcb\nleak:libLLVM\nleak:swrast_dri\nleak:libgallium\n"
-           "leak:libdrm\nleak:libglapi\nleak:libSDL2\nleak:libdbus\n";
-}
 
 namespace engine::render {
 
@@ -99,8 +91,6 @@ bool VirtualDisplay::Start(int width, int height, std::string& error) {
     }
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // Keep Mesa's driver mapped once a context closes it, so leak reports can name what it keeps.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// A private Xvfb display with Mesa's software renderer, for screenshot tests and benchmarks. Linking it
-// also brings leak-checker suppressions for what Mesa, X and D-Bus keep (do not define your own).
+// A private Xvfb display with Mesa's software renderer, for screenshot tests and benchmarks.
 #include <string>
 
 namespace engine::render {

@@ -1,11 +1,14 @@
 #include "engine/render/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -16,9 +19,25 @@
 #include "engine/render/ui_painter.h"
 #include "engine/ui/ui_system.h"
 
+// Debug builds check for leaks at exit: the GL driver, X and D-Bus keep a few allocations for the life of the
+// process. (The one definition for every program that opens a window; do not define another.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libX11\nleak:libxcb\nleak:libLLVM\n"
+           "leak:libgallium\nleak:libdrm\nleak:libglapi\nleak:libSDL2\nleak:libdbus\n";
+}
+
 namespace engine::render {
 
 namespace {
+
+// Keeps the GL driver's libraries mapped after the context closes them, so a leak report at exit can name
+// them (and the suppressions above match) instead of showing unknown modules.
+int KeepDriverLoaded(dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -44,6 +63,7 @@ std::string GlString(GLenum what) {
 std::string OfferedVersion(SDL_Window* window) {
     SDL_GL_ResetAttributes();
     SDL_GLContext c = SDL_GL_CreateContext(window);
+    dl_iterate_phdr(KeepDriverLoaded, nullptr);
     if (!c) return "none";
     std::string v = GlString(GL_VERSION);
     SDL_GL_DeleteContext(c);
@@ -134,6 +154,7 @@ int GameWindow::Open(const WindowOptions& options) {
         return kWindowNoDisplay;
     }
     s.context = SDL_GL_CreateContext(s.window);
+    dl_iterate_phdr(KeepDriverLoaded, nullptr);
     int major = 0, minor = 0;
     if (s.context) {
         glGetIntegerv(GL_MAJOR_VERSION, &major);
