@@ -10,6 +10,8 @@
 #include "engine/core/visual.h"
 #include "engine/input/input_system.h"
 #include "engine/render/frame_image.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/ui_painter.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
@@ -217,6 +219,59 @@ TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
     EXPECT_TRUE(fingers[0].second) << "the press on the button started over the UI";
     EXPECT_EQ(fingers[0].first, Vec2(60, 360 - 65)) << "screen pixels, y up";
     EXPECT_FALSE(fingers[1].second) << "the press on the open screen did not";
+}
+
+// Sprites: a picture red on the left, blue on the right, green along the top row.
+class SpriteSetter : public Component {
+public:
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        // 4 x 2 pixels, top row first.
+        const uint8_t px[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                              255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        ok = painter->RegisterSprite("Flag", 4, 2, px);
+    }
+    UiPainter* painter = nullptr;
+    bool ok = false;
+};
+
+TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
+    // 600 x 300 canvas units: 200 x 100 px at the top left, and its half-filled copy below.
+    Image* whole = MakeImage("Whole", Vec2(0, 1), Vec2(0, 1), Vec2(0, 0), Vec2(600, 300), Color(1, 1, 1));
+    whole->sprite = "Flag";
+    Image* half = MakeImage("Half", Vec2(0, 1), Vec2(0, 1), Vec2(0, -450), Vec2(600, 300), Color(1, 1, 1));
+    half->sprite = "Flag";
+    half->type = ImageType::Filled;
+    half->fillMethod = FillMethod::Horizontal;
+    half->SetFillAmount(0.5f);
+    auto* setter = GameObject::Create("Setter")->AddComponent<SpriteSetter>();
+
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    setter->painter = &window.uiPainter();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window.PumpEvents(rt));
+        window.Frame(rt, 1.0f / 30.0f);
+    }
+    window.Draw(0, true);
+    Frame f;
+    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+    f.width = window.drawableWidth();
+    f.height = window.drawableHeight();
+    window.Close();
+    ASSERT_TRUE(setter->ok);
+    // Linear filtering blends across texel edges; sample texel centres.
+    EXPECT_TRUE(Near(f.At(25, 75), Vec3(1, 0, 0), 0.2f)) << "bottom left red";
+    EXPECT_TRUE(Near(f.At(175, 75), Vec3(0, 0, 1), 0.2f)) << "bottom right blue";
+    EXPECT_TRUE(Near(f.At(100, 25), Vec3(0, 1, 0), 0.2f)) << "top row green";
+    // The half fill shows the left half of the picture: red, not a squashed red and blue.
+    EXPECT_TRUE(Near(f.At(75, 225), Vec3(1, 0, 0), 0.2f)) << "filled part is the red half";
+    EXPECT_TRUE(Near(f.At(175, 225), Vec3(0.1f, 0.1f, 0.1f))) << "unfilled part empty";
 }
 
 TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
