@@ -231,9 +231,9 @@ bool GameWindow::PumpEvents(Runtime& runtime) {
                             runtime.SetApplicationPaused(true);
                         }
                         break;
+                    // Not SHOWN: a window mapped late at start-up would end a pause it never began.
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN:
                         if (s.minimised) {
                             s.minimised = false;
                             runtime.SetApplicationPaused(false);

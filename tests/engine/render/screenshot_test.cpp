@@ -252,10 +252,10 @@ TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
     EXPECT_TRUE(probe->pauses[0].first);
     EXPECT_FALSE(probe->pauses[1].first);
     EXPECT_DOUBLE_EQ(probe->pauses[0].second, probe->pauses[1].second) << "no game time passes while minimised";
-    // The display may give the new window focus first; the last two are ours.
-    ASSERT_GE(probe->focus.size(), 2u);
-    EXPECT_FALSE(probe->focus[probe->focus.size() - 2].first);
-    EXPECT_TRUE(probe->focus.back().first);
+    // The display may give the new window focus too; ours is a loss and then a gain.
+    const auto lost = std::find_if(probe->focus.begin(), probe->focus.end(), [](auto& f) { return !f.first; });
+    ASSERT_NE(lost, probe->focus.end());
+    EXPECT_TRUE(std::any_of(lost, probe->focus.end(), [](auto& f) { return f.first; }));
     EXPECT_EQ(rep.frames, 6u) << "0.3 s in frames of 0.05 s, none drawn while minimised";
     EXPECT_GT(rep.wallSeconds, 0.25) << "the pause lasted until the window came back";
 }
