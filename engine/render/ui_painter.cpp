@@ -123,33 +123,58 @@ void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int
     painter_ = &painter;
     dl_ = painter.drawList();
     height_ = static_cast<float>(screenHeight);
+    for (const Canvas* canvas : ui.canvases())
+        if (canvas->renderMode == RenderMode::WorldSpace) PaintCanvas(ui, *canvas);
+    for (const Canvas* canvas : ui.canvases())
+        if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) PaintCanvas(ui, *canvas);
+    (void)screenWidth;
+}
+
+void UiPainter::PaintCanvas(const UISystem& ui, const Canvas& canvas) {
     const auto& list = ui.drawList();
-    for (const Canvas* canvas : ui.canvases()) {
-        // World-space canvases belong to the 3D pass; only overlays are painted here.
-        if (canvas->renderMode != RenderMode::ScreenSpaceOverlay) continue;
-        const int end = std::min(canvas->drawEnd(), static_cast<int>(list.size()));
-        for (int i = std::max(canvas->drawBegin(), 0); i < end; ++i) {
-            const RectTransform* rt = list[i];
-            if (!rt || !rt->visible() || rt->alpha() <= 0) continue;
-            const Graphic* g = rt->graphic();
-            if (!g || !g->isActiveAndEnabled()) continue;
-            if (const Mask* m = rt->mask(); m && m->enabled() && !m->showMaskGraphic) continue;
-            const Outline* outline = rt->outline();
-            if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
-            if (rt->clipped()) {
-                const Rect& c = rt->clipRect();
-                if (c.empty()) continue;
-                dl_->PushClipRect(Im(ToWindow(Vec2(c.min.x, c.max().y))), Im(ToWindow(Vec2(c.max().x, c.min.y))), true);
+    world_ = canvas.renderMode == RenderMode::WorldSpace;
+    // Canvas units are not window pixels: nothing may be culled before the projection.
+    if (world_) dl_->PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f), false);
+    const int end = std::min(canvas.drawEnd(), static_cast<int>(list.size()));
+    for (int i = std::max(canvas.drawBegin(), 0); i < end; ++i) {
+        const RectTransform* rt = list[i];
+        if (!rt || !rt->visible() || rt->alpha() <= 0) continue;
+        const Graphic* g = rt->graphic();
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (const Mask* m = rt->mask(); m && m->enabled() && !m->showMaskGraphic) continue;
+        const Outline* outline = rt->outline();
+        if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
+        const bool clip = rt->clipped() && !world_;
+        if (clip) {
+            const Rect& c = rt->clipRect();
+            if (c.empty()) continue;
+            dl_->PushClipRect(Im(ToWindow(Vec2(c.min.x, c.max().y))), Im(ToWindow(Vec2(c.max().x, c.min.y))), true);
+        }
+        const int firstVertex = dl_->VtxBuffer.Size;
+        if (const auto* image = dynamic_cast<const Image*>(g)) {
+            PaintImage(*image, *rt, outline);
+        } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+            PaintText(*text, *rt, outline);
+        }
+        if (clip) dl_->PopClipRect();
+        if (world_) {
+            // Project the element's vertices; one behind the camera hides the whole element.
+            bool seen = true;
+            for (int v = firstVertex; v < dl_->VtxBuffer.Size && seen; ++v) {
+                ImDrawVert& vert = dl_->VtxBuffer[v];
+                Vec2 screen;
+                if (!ui.CanvasToScreen(&canvas, Vec2(vert.pos.x, -vert.pos.y), screen)) {
+                    seen = false;
+                    break;
+                }
+                vert.pos = Im(Vec2(screen.x, height_ - screen.y));
             }
-            if (const auto* image = dynamic_cast<const Image*>(g)) {
-                PaintImage(*image, *rt, outline);
-            } else if (const auto* text = dynamic_cast<const Text*>(g)) {
-                PaintText(*text, *rt, outline);
-            }
-            if (rt->clipped()) dl_->PopClipRect();
+            if (!seen)
+                for (int v = firstVertex; v < dl_->VtxBuffer.Size; ++v) dl_->VtxBuffer[v].pos = ImVec2(-1e5f, -1e5f);
         }
     }
-    (void)screenWidth;
+    if (world_) dl_->PopClipRect();
+    world_ = false;
 }
 
 void UiPainter::PaintImage(const Image& image, const RectTransform& rt, const Outline* outline) {

@@ -19,6 +19,7 @@ class RectTransform;
 class Image;
 class Text;
 class Outline;
+class Canvas;
 struct Rect;
 struct TextRun;
 }  // namespace engine
@@ -42,8 +43,9 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // Draws every screen-space canvas of the UI system, bottom to top, into the painter's frame
-    // (between its BeginFrame and EndFrame). screenHeight flips the UI's y-up pixels to the window's.
+    // Draws the UI system's canvases into the painter's frame (between its BeginFrame and EndFrame): world-space
+    // ones first, projected through their camera (over the scene, not depth-tested), then the screen ones
+    // bottom to top. screenHeight flips the UI's y-up pixels to the window's.
     void Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight);
     const UiPaintStats& stats() const { return stats_; }
 
@@ -85,11 +87,15 @@ private:
                         const Sprite* sprite, Vec2 offset);
     void DrawTextLines(const Text& text, Vec2 offset, const uint32_t* overrideColor);
     const Sprite* FindSprite(std::string_view name) const;
-    Vec2 ToWindow(Vec2 uiPoint) const { return Vec2(uiPoint.x, height_ - uiPoint.y); }
+    void PaintCanvas(const UISystem& ui, const Canvas& canvas);
+    // Screen canvases: UI pixels (y up) to window pixels (y down). World canvases are drawn in canvas units
+    // with y flipped, then each vertex is projected through the canvas's camera.
+    Vec2 ToWindow(Vec2 uiPoint) const { return world_ ? Vec2(uiPoint.x, -uiPoint.y) : Vec2(uiPoint.x, height_ - uiPoint.y); }
 
     Painter* painter_ = nullptr;
     ImDrawList* dl_ = nullptr;
     float height_ = 0;
+    bool world_ = false;
     UiPaintStats stats_;
     struct NameHash {
         using is_transparent = void;

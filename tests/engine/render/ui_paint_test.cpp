@@ -274,6 +274,36 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     EXPECT_TRUE(Near(f.At(175, 225), Vec3(0.1f, 0.1f, 0.1f))) << "unfilled part empty";
 }
 
+TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {
+    // A sign 5 m ahead and 1 m to the right: 100 canvas units to the metre, a 1 m red square on it.
+    auto* sign = GameObject::Create("Sign");
+    sign->transform()->SetPosition(Vec3(1, 0, 5));
+    sign->transform()->SetLocalScale(Vec3(0.01f));
+    auto* srt = sign->AddComponent<RectTransform>();
+    srt->sizeDelta = Vec2(200, 200);
+    auto* canvas = sign->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    auto* square = GameObject::Create("Square", sign->transform());
+    square->AddComponent<RectTransform>()->sizeDelta = Vec2(100, 100);
+    square->AddComponent<Image>()->color = Color(1, 0, 0);
+
+    const WindowRunReport rep = RunWindowedFor(rt, 0.05, {{0.0, File("world.png")}}, 640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 1);
+    Frame f;
+    ASSERT_TRUE(f.Load(File("world.png")));
+    Vec2 centre, corner;
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(0, 0), centre));
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(50, 50), corner));
+    EXPECT_GT(centre.x, 320.0f) << "+X is to the right";
+    const int cx = static_cast<int>(centre.x), cy = 360 - static_cast<int>(centre.y);
+    EXPECT_TRUE(Near(f.At(cx, cy), Vec3(1, 0, 0))) << cx << "," << cy;
+    const int half = static_cast<int>(corner.x - centre.x);
+    EXPECT_GT(half, 10);
+    EXPECT_TRUE(Near(f.At(cx + half - 3, cy - half + 3), Vec3(1, 0, 0))) << "inside the top-right corner";
+    EXPECT_TRUE(Near(f.At(cx + half + 4, cy), Vec3(0.1f, 0.1f, 0.1f))) << "past the right edge";
+    EXPECT_TRUE(Near(f.At(cx, cy - half - 4), Vec3(0.1f, 0.1f, 0.1f))) << "above the top edge";
+}
+
 TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
     auto* m = GameObject::Create("Measurer")->AddComponent<Measurer>();
     ParseRichText("WWWW\n<size=150>W</size>", 100, true, true, m->runs);
