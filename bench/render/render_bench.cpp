@@ -21,16 +21,7 @@
 using namespace engine;
 using namespace engine::render;
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// C++ heap allocations, to show the steady frame makes none of its own.
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -65,10 +56,10 @@ void RunFrames(benchmark::State& state, Runtime& rt, const char* name) {
     for (int i = 0; i < 3; ++i) g_window->Frame(rt, 1.0f / 60.0f);
     long allocs = 0;
     for (auto _ : state) {
-        const long before = g_allocs.load();
+        const long before = AllocCount();
         g_window->Frame(rt, 1.0f / 60.0f);
         g_window->Finish();  // wait for the software renderer
-        allocs += g_allocs.load() - before;
+        allocs += AllocCount() - before;
     }
     if (g_shotDir) {
         std::vector<uint8_t> rgb;
