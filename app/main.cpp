@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/render/window.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/physics.h"
 #include "engine/input/input_system.h"
@@ -59,11 +60,11 @@ int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
 int main(int argc, char** argv) {
     AppOptions opts;
     if (auto err = ParseOptions(argc, argv, opts)) {
-        std::fprintf(stderr, "courier: %s\n%s", err->c_str(), UsageText());
+        std::fprintf(stderr, "courier: %s\n%s", err->c_str(), UsageText().c_str());
         return 2;
     }
     if (opts.help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
     const std::string dataDir = PrepareDataDir(opts);
@@ -106,8 +107,11 @@ int main(int argc, char** argv) {
     if (opts.headless) {
         rc = RunHeadless(opts, rt);
     } else {
-        std::fprintf(stderr, "courier: the windowed game is not built yet; run with --headless\n");
-        rc = 1;
+        engine::render::WindowOptions w = opts.window;
+        w.title = "Courier";
+        if (opts.seconds >= 0) w.quitAfter = opts.seconds;
+        if (opts.fast && w.fixedFrameTime <= 0) w.fixedFrameTime = 1.0f / 60.0f;
+        rc = engine::render::RunWindowed(w, rt);
     }
     if (script && script->failed()) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());

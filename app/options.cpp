@@ -19,8 +19,8 @@ bool ParseU64(std::string_view s, uint64_t& out) {
 }
 }  // namespace
 
-const char* UsageText() {
-    return "usage: courier [options]\n"
+std::string UsageText() {
+    return std::string( "usage: courier [options]\n"
            "       courier [--data-dir DIR] prefs list | get KEY | set KEY int|float|string VALUE | delete KEY\n"
            "options:\n"
            "  --headless          run without a window or audio device\n"
@@ -30,9 +30,9 @@ const char* UsageText() {
            "  --seed N            seed the game's random numbers\n"
            "  --log FILE          also write the log to FILE, each line starting with the game time\n"
            "  --script FILE       play scripted input from FILE\n"
-           "  --screenshot T FILE save the frame at game time T as PNG (repeatable)\n"
-           "  --window WxH        window size (default 1280x720)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "window options:\n") +
+           engine::render::WindowOptionsUsage();
 }
 
 std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
@@ -63,27 +63,17 @@ std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--script") {
             if (!need(1)) return "--script needs a file";
             o.script = argv[++i];
-        } else if (a == "--screenshot") {
-            double t = 0;
-            if (!need(2) || !ParseDouble(argv[i + 1], t) || t < 0) return "--screenshot needs a time and a file";
-            o.screenshots.emplace_back(t, argv[i + 2]);
-            i += 2;
-        } else if (a == "--window") {
-            if (!need(1)) return "--window needs WxH";
-            const std::string_view v = argv[++i];
-            const size_t x = v.find('x');
-            uint64_t w = 0, h = 0;
-            if (x == std::string_view::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
-                w < 160 || h < 120 || w > 16384 || h > 16384)
-                return "--window needs WxH, e.g. 1280x720";
-            o.windowWidth = static_cast<int>(w);
-            o.windowHeight = static_cast<int>(h);
         } else if (a == "prefs") {
             o.prefs = true;
             for (int j = i + 1; j < argc; ++j) o.prefsArgs.emplace_back(argv[j]);
             break;
         } else {
-            return "unknown option '" + std::string(a) + "'";
+            std::string err;
+            switch (engine::render::ParseWindowOption(argc, argv, i, o.window, err)) {
+                case engine::render::OptionResult::Taken: break;
+                case engine::render::OptionResult::Error: return err;
+                case engine::render::OptionResult::NotMine: return "unknown option '" + std::string(a) + "'";
+            }
         }
     }
     return std::nullopt;

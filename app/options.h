@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/window_options.h"
+
 struct AppOptions {
     bool headless = false;
     bool fast = false;
@@ -14,9 +16,7 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string script;
-    std::vector<std::pair<double, std::string>> screenshots;
-    int windowWidth = 1280;
-    int windowHeight = 720;
+    engine::render::WindowOptions window;  // --screenshot, --window and the other window options
     bool help = false;
     std::vector<std::string> prefsArgs;  // after the "prefs" subcommand
     bool prefs = false;
@@ -24,4 +24,4 @@ struct AppOptions {
 
 // Parses argv; on failure returns the reason and leaves opts partly filled.
 std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& opts);
-const char* UsageText();
+std::string UsageText();

@@ -11,16 +11,7 @@
 
 using namespace engine;
 
-// Counting replacements of the global allocator; malloc and free pair up inside them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -92,12 +83,12 @@ void BM_AnimatorPhysicsStep(benchmark::State& state) {
     Character c = Make(false);
     c.anim->SetFloat(c.magnitudeId, 1.0f);
     for (int i = 0; i < 100; ++i) c.anim->Evaluate(0.02f);
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : state) {
         c.anim->SetFloat(c.magnitudeId, 1.0f, 1.0f, 0.2f);
         c.anim->Evaluate(0.02f);
     }
-    state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+    state.counters["allocs"] = static_cast<double>(AllocCount() - before);
 }
 BENCHMARK(BM_AnimatorPhysicsStep);
 
@@ -117,9 +108,9 @@ void BM_RigFourLimbsAndSpine(benchmark::State& state) {
     Character c = Make(true);
     c.anim->Evaluate(0.02f);
     c.rig->Evaluate();
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : state) c.rig->Evaluate();
-    state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+    state.counters["allocs"] = static_cast<double>(AllocCount() - before);
 }
 BENCHMARK(BM_RigFourLimbsAndSpine);
 

@@ -13,18 +13,7 @@
 
 using namespace engine;
 
-// Heap allocations counted for the steady-state check.
-static std::atomic<long> g_allocs{0};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -37,12 +26,12 @@ void BM_MixCallback(benchmark::State& st) {
     for (int i = 0; i < voices; ++i) snap.voices[i] = {clip.get(), 1, 0, 0.1f, 1.0f + 0.01f * i, true, true};
     VoiceMixer mixer;
     std::vector<float> out(2 * 512);
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) {
         mixer.Mix(snap, out.data(), 512);
         benchmark::DoNotOptimize(out.data());
     }
-    st.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+    st.counters["allocs"] = static_cast<double>(AllocCount() - before);
 }
 BENCHMARK(BM_MixCallback)->Arg(8)->Arg(32)->Arg(128);
 
@@ -57,13 +46,13 @@ void BM_AudioSystemFrame(benchmark::State& st) {
         s->loop = true;
         s->Play();
     }
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) {
         audio.Advance(1.0f / 60.0f);
         audio.Publish();
     }
     st.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(st.iterations());
+        static_cast<double>(AllocCount() - before) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_AudioSystemFrame)->Arg(32)->Arg(200);
 

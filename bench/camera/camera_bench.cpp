@@ -11,16 +11,7 @@
 
 using namespace engine;
 
-// Counting replacements of the global allocator; malloc and free pair up inside them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -40,7 +31,7 @@ void BM_BrainUpdate(benchmark::State& state) {
     rigs[0]->priority = 11;
     rigs[0]->gameObject()->AddComponent<VirtualCameraOffset>()->offset = Vec3(0.4f, 0, 0);
     brain->ManualUpdate(0.016f);
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     float x = 0;
     for (auto _ : state) {
         x += 0.01f;
@@ -49,7 +40,7 @@ void BM_BrainUpdate(benchmark::State& state) {
         brain->ManualUpdate(0.016f);
         benchmark::DoNotOptimize(camGo->transform()->position());
     }
-    state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+    state.counters["allocs"] = static_cast<double>(AllocCount() - before);
 }
 BENCHMARK(BM_BrainUpdate);
 

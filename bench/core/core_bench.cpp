@@ -14,7 +14,7 @@
 
 using namespace engine;
 
-#include "alloc_counter.h"
+#include "bench/support/alloc_counter.h"
 
 namespace {
 

@@ -19,20 +19,7 @@
 #include "gameplay/Scenes.h"
 #include "gameplay/Sounds.h"
 
-// Counts heap allocations so the idle frame can report how many it makes.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static long long g_allocations = 0;
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -91,13 +78,13 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
     engine::SceneManager::LoadScene(0);
     rt.AdvanceUntil(Initialised, 30, kDt);
     rt.Advance(2.0f, kDt);
-    const long long before = g_allocations;
+    const long long before = AllocCount();
     long long frames = 0;
     for (auto _ : state) {
         rt.Step(kDt);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(g_allocations - before) / frames : 0.0;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(AllocCount() - before) / frames : 0.0;
 }
 BENCHMARK(BM_GameplayIdleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -9,18 +9,7 @@
 
 using namespace engine;
 
-// Heap allocations counted for the steady-state check.
-static std::atomic<long> g_allocs{0};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -44,7 +33,7 @@ void BM_InputFrame(benchmark::State& st) {
     input.Process(0);
     double t = 0;
     bool down = false;
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) {
         down = !down;
         input.FeedKey(Key::W, down);
@@ -55,7 +44,7 @@ void BM_InputFrame(benchmark::State& st) {
     }
     benchmark::DoNotOptimize(sink);
     st.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(st.iterations());
+        static_cast<double>(AllocCount() - before) / static_cast<double>(st.iterations());
 }
 BENCHMARK(BM_InputFrame);
 

@@ -16,16 +16,7 @@
 
 using namespace engine;
 
-// Heap allocations counted for the steady-step check (GCC cannot see that new and delete pair up).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -159,13 +150,13 @@ struct City {
 
 void BM_PopulatedCityStep(benchmark::State& state) {
     City city;
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     long steps = 0;
     for (auto _ : state) {
         city.Step();
         ++steps;
     }
-    state.counters["allocs_per_step"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(steps);
+    state.counters["allocs_per_step"] = static_cast<double>(AllocCount() - before) / static_cast<double>(steps);
     state.counters["triangles"] = city.triangles;
     state.counters["objects"] = city.world.collisionObjectCount();
     // Sanity: cars on their wheels and moving, pedestrians standing on the ground.
@@ -187,7 +178,7 @@ void BM_CityQueries(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) city.Step();
     std::array<Collider*, 3> buffer{};
     float sign = 1;
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     long n = 0;
     for (auto _ : state) {
         const Vec3 p = player->transform()->position();
@@ -198,7 +189,7 @@ void BM_CityQueries(benchmark::State& state) {
         benchmark::DoNotOptimize(Physics::OverlapBox(p + Vec3(0, 1, 0), Vec3(0.5f), buffer));
         ++n;
     }
-    state.counters["allocs_per_call"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(n);
+    state.counters["allocs_per_call"] = static_cast<double>(AllocCount() - before) / static_cast<double>(n);
 }
 BENCHMARK(BM_CityQueries)->Unit(benchmark::kMicrosecond);
 

@@ -13,16 +13,7 @@
 
 using namespace engine;
 
-// Counts heap allocations for the steady-frame check.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocs{0};
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/support/alloc_counter.h"
 
 namespace {
 
@@ -94,14 +85,14 @@ void BM_HitTest500(benchmark::State& st) {
 void BM_LayoutAndHitTest500(benchmark::State& st) {
     Tree t;
     float x = 0;
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) {
         t.ui.Layout();
         x = x > 1900 ? 0 : x + 37;
         benchmark::DoNotOptimize(t.ui.Raycast({x, 600}));
     }
     st.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
+        static_cast<double>(AllocCount() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
 }
 
 // A held finger moving across rows each frame (hover changes, no drag target).
@@ -110,13 +101,13 @@ void BM_PointerMove500(benchmark::State& st) {
     t.ui.PointerDown(1, {100, 900});
     t.ui.PointerMove(1, {140, 900});
     float x = 140;
-    const long before = g_allocs.load();
+    const long before = AllocCount();
     for (auto _ : st) {
         x = x > 1800 ? 140 : x + 1;
         t.ui.PointerMove(1, {x, 900});
     }
     st.counters["allocs_per_move"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
+        static_cast<double>(AllocCount() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
 }
 
 }  // namespace

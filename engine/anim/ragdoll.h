@@ -1,7 +1,7 @@
 #pragma once
 // Ragdoll support: the humanoid's limb bodies and joints, switched between following the
 // animated bones (kinematic) and falling under physics (dynamic). The physics layer supplies
-// the bodies through RagdollBuilder, so this layer needs no physics headers.
+// the bodies through RagdollBuilder (PhysicsRagdollBuilder in ragdoll_physics.h).
 #include <memory>
 #include <vector>
 
@@ -21,7 +21,7 @@ struct RagdollPartDesc {
     float mass = 1;        // kg
     float radius = 0.1f;   // capsule radius, m
     RagdollJointKind joint = RagdollJointKind::None;
-    Vec3 axis{1, 0, 0};    // hinge axis in the bone's frame
+    Vec3 axis{1, 0, 0};    // in the bone's frame: the hinge axis, or a cone-twist's swing axis (it twists along the bone)
     float lowLimit = 0, highLimit = 0;      // hinge, degrees
     float swingLimit = 0, twistLimit = 0;  // cone-twist, degrees
 };

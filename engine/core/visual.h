@@ -64,4 +64,17 @@ public:
     void OnDisable() override;
 };
 
+// A light that pools on nearby surfaces (street lamps, lit shop fronts); the renderer uses the few
+// nearest the camera.
+class PointLight : public Component {
+public:
+    Color color = Color(1.0f, 0.82f, 0.55f, 1.0f);
+    float range = 14.0f;  // metres; no light beyond
+    float intensity = 1.0f;
+    bool nightOnly = true;  // off in the day look
+    static const std::vector<PointLight*>& all();
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 }  // namespace engine

@@ -131,6 +131,9 @@ void WorldImpl::PrepareWheel(WheelCollider* w, float dt, WheelSolve& s) {
         w->extension_ = travel;
         w->hit_ = WheelHit{};
         spinHub();
+        // Off the ground a driven wheel would spin up without end; hold it at a tyre's plausible top.
+        constexpr float kMaxFreeSpin = 400.0f;  // rad/s
+        w->omega_ = std::clamp(w->omega_, -kMaxFreeSpin, kMaxFreeSpin);
         w->spin_ = math::WrapAngle(w->spin_ + w->omega_ * dt * math::kRad2Deg);
     };
 

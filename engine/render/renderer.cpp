@@ -1,0 +1,647 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/gl.h"
+#include "engine/render/shapes.h"
+
+namespace engine::render {
+
+struct SceneRenderer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    Vec3 center{0};
+    float radius = 0;
+    uint64_t version = 0;
+    std::weak_ptr<const MeshData> source;
+    bool rejected = false;  // bad indices: logged once, never drawn
+};
+
+struct SceneRenderer::Instance {
+    float model[16];
+    float color[4];
+    float night[4];  // glow colour, w = 1 when it glows at night
+};
+
+struct SceneRenderer::Item {
+    GpuMesh* mesh;
+    Instance data;
+    Vec3 center;
+    float radius;
+    bool castShadow;
+    bool transparent;
+};
+
+struct SceneRenderer::Uniforms {
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, fogColor, fog, cameraPos, night, shadows,
+        shadowMap, shadowTexel, lampCount, lamps, lampColor;
+    GLint depthViewProj;
+};
+
+namespace {
+
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    uint8_t color[4];
+};
+
+constexpr int kMaxLamps = 16;
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iNight;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vNight;
+out vec4 vShadowPos;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    // Exact for the shapes' axis-aligned faces under any scale, close enough for curved ones.
+    vNormal = mat3(model) * aNormal;
+    vColor = aColor * iColor;
+    vNight = iNight;
+    vShadowPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vNight;
+in vec4 vShadowPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCameraPos;
+uniform int uNight;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uLampCount;
+uniform vec4 uLamps[16];
+uniform vec3 uLampColor[16];
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+    }
+    // Fade out towards the edge of the shadow box instead of a hard line.
+    float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
+    return mix(lit * 0.25, 1.0, smoothstep(0.8, 1.0, edge));
+}
+
+void main() {
+    float dist = length(vWorld - uCameraPos);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    if (uNight == 1 && vNight.w > 0.5) {
+        fragColor = vec4(mix(vNight.rgb, uFogColor, fog * 0.5), vColor.a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0) * Shadow(n);
+    vec3 light = uAmbient + uLightColor * diffuse;
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 d = uLamps[i].xyz - vWorld;
+        float l = length(d);
+        float att = clamp(1.0 - l / uLamps[i].w, 0.0, 1.0);
+        light += uLampColor[i] * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
+    }
+    fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Vec3 Rgb(const Color& c, float k = 1.0f) { return Vec3(c.r, c.g, c.b) * k; }
+
+void DeleteMesh(SceneRenderer::GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m.vao = m.vbo = m.ebo = 0;
+    m.indexCount = 0;
+}
+
+float MaxScale(const Mat4& m) {
+    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : u_(std::make_unique<Uniforms>()) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::Init(std::string& error) {
+    program_ = Link(kVertexShader, kFragmentShader, error);
+    if (!program_) return false;
+    depthProgram_ = Link(kDepthVertexShader, kDepthFragmentShader, error);
+    if (!depthProgram_) {
+        Shutdown();
+        return false;
+    }
+    Uniforms& u = *u_;
+    u.viewProj = glGetUniformLocation(program_, "uViewProj");
+    u.lightViewProj = glGetUniformLocation(program_, "uLightViewProj");
+    u.lightDir = glGetUniformLocation(program_, "uLightDir");
+    u.lightColor = glGetUniformLocation(program_, "uLightColor");
+    u.ambient = glGetUniformLocation(program_, "uAmbient");
+    u.fogColor = glGetUniformLocation(program_, "uFogColor");
+    u.fog = glGetUniformLocation(program_, "uFog");
+    u.cameraPos = glGetUniformLocation(program_, "uCameraPos");
+    u.night = glGetUniformLocation(program_, "uNight");
+    u.shadows = glGetUniformLocation(program_, "uShadows");
+    u.shadowMap = glGetUniformLocation(program_, "uShadowMap");
+    u.shadowTexel = glGetUniformLocation(program_, "uShadowTexel");
+    u.lampCount = glGetUniformLocation(program_, "uLampCount");
+    u.lamps = glGetUniformLocation(program_, "uLamps");
+    u.lampColor = glGetUniformLocation(program_, "uLampColor");
+    u.depthViewProj = glGetUniformLocation(depthProgram_, "uViewProj");
+
+    glGenBuffers(1, &instanceBuffer_);
+    box_ = std::make_unique<GpuMesh>();
+    cylinder_ = std::make_unique<GpuMesh>();
+    sphere_ = std::make_unique<GpuMesh>();
+    plane_ = std::make_unique<GpuMesh>();
+    Upload(MakeBox(), box_.get());
+    Upload(MakeCylinder(), cylinder_.get());
+    Upload(MakeSphere(), sphere_.get());
+    Upload(MakePlane(), plane_.get());
+    items_.reserve(1024);
+    upload_.reserve(2048);
+    return true;
+}
+
+void SceneRenderer::Shutdown() {
+    for (auto* m : {box_.get(), cylinder_.get(), sphere_.get(), plane_.get()})
+        if (m) DeleteMesh(*m);
+    for (auto& [k, m] : capsules_) DeleteMesh(*m);
+    for (auto& [k, m] : meshes_) DeleteMesh(*m);
+    capsules_.clear();
+    meshes_.clear();
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (program_) glDeleteProgram(program_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
+    instanceBuffer_ = shadowFbo_ = shadowTex_ = program_ = depthProgram_ = 0;
+    instanceCapacity_ = 0;
+    shadowSize_ = 0;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const MeshData& data, GpuMesh* m) {
+    const size_t n = data.positions.size();
+    for (uint32_t i : data.indices)
+        if (i >= n) {
+            if (!m->rejected) Log::Error("Mesh has an index past its vertices; it is not drawn");
+            m->rejected = true;
+            m->version = data.version;
+            DeleteMesh(*m);
+            return m;
+        }
+    m->rejected = false;
+    std::vector<Vertex> verts(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& p = data.positions[i];
+        const Vec3 nn = i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0);
+        const Color c = i < data.colors.size() ? data.colors[i] : Color::White();
+        verts[i] = Vertex{{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    }
+    if (!m->vao) {
+        glGenVertexArrays(1, &m->vao);
+        glGenBuffers(1, &m->vbo);
+        glGenBuffers(1, &m->ebo);
+    }
+    glBindVertexArray(m->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    // Per-instance attributes come from the shared instance buffer; their offsets are set per draw.
+    for (GLuint a = 3; a <= 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m->indexCount = static_cast<GLsizei>(data.indices.size());
+    m->version = data.version;
+    MeshBounds(data, m->center, m->radius);
+    return m;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
+    switch (r.shape) {
+        case Shape::Box: return box_.get();
+        case Shape::Cylinder: return cylinder_.get();
+        case Shape::Sphere: return sphere_.get();
+        case Shape::Plane: return plane_.get();
+        case Shape::Capsule: {
+            const float d = std::clamp(r.size.x, 0.0f, 1000.0f), h = std::clamp(r.size.y, d, 1000.0f);
+            const uint64_t key = (static_cast<uint64_t>(std::lround(d * 1000)) << 32) |
+                                 static_cast<uint64_t>(std::lround(h * 1000));
+            auto& slot = capsules_[key];
+            if (!slot) {
+                slot = std::make_unique<GpuMesh>();
+                Upload(MakeCapsule(d, h), slot.get());
+            }
+            return slot.get();
+        }
+        case Shape::Mesh: {
+            const MeshData* data = r.mesh.get();
+            if (!data) return nullptr;
+            auto& slot = meshes_[data];
+            if (!slot) slot = std::make_unique<GpuMesh>();
+            GpuMesh* m = slot.get();
+            // A freed mesh whose address came back is a different mesh: upload again.
+            const bool sameSource = !m->source.expired() && !m->source.owner_before(r.mesh) &&
+                                    !r.mesh.owner_before(m->source);
+            if (!sameSource || m->version != data->version) {
+                m->source = r.mesh;
+                Upload(*data, m);
+            }
+            return m->rejected || m->indexCount == 0 ? nullptr : m;
+        }
+    }
+    return nullptr;
+}
+
+void SceneRenderer::Gather() {
+    items_.clear();
+    if (!Runtime::HasCurrent()) return;
+    Runtime::Current().ForEachObject([&](GameObject* go) {
+        if (!go->activeInHierarchy() || go->destroyRequested()) return;
+        scratch_.clear();
+        go->GetComponents<MeshRenderer>(scratch_);
+        if (scratch_.empty()) return;
+        const Mat4& world = go->transform()->localToWorldMatrix();
+        for (MeshRenderer* r : scratch_) {
+            if (!r->enabled()) continue;
+            GpuMesh* mesh = MeshFor(*r);
+            if (!mesh || mesh->indexCount == 0) continue;
+            const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
+            Item it;
+            it.mesh = mesh;
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            it.data.color[0] = r->color.r;
+            it.data.color[1] = r->color.g;
+            it.data.color[2] = r->color.b;
+            it.data.color[3] = r->color.a;
+            it.data.night[0] = r->nightColor.r;
+            it.data.night[1] = r->nightColor.g;
+            it.data.night[2] = r->nightColor.b;
+            it.data.night[3] = r->emissiveAtNight ? 1.0f : 0.0f;
+            it.center = Vec3(model * Vec4(mesh->center, 1));
+            it.radius = mesh->radius * MaxScale(model);
+            it.castShadow = r->castShadow;
+            it.transparent = r->color.a < 0.999f;
+            items_.push_back(it);
+        }
+    });
+}
+
+void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye) {
+    auto& list = passItems_[pass];
+    list.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (pass == kShadow && (!it.castShadow || it.transparent)) continue;
+        if (pass == kOpaque && it.transparent) continue;
+        if (pass == kTransparent && !it.transparent) continue;
+        if (frustum && !frustum->IntersectsSphere(it.center, it.radius)) continue;
+        list.push_back(i);
+    }
+    std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
+        return std::less<GpuMesh*>()(items_[a].mesh, items_[b].mesh);
+    });
+    auto& runs = runs_[pass];
+    runs.clear();
+    for (uint32_t idx : list) {
+        const Item& it = items_[idx];
+        if (runs.empty() || runs.back().mesh != it.mesh)
+            runs.push_back(Run{it.mesh, static_cast<uint32_t>(upload_.size()), 0, 1e30f});
+        upload_.push_back(it.data);
+        ++runs.back().count;
+        const Vec3 d = it.center - eye;
+        runs.back().distance = std::min(runs.back().distance, glm::dot(d, d));
+    }
+    // Nearest first, so the depth test rejects hidden pixels before they are shaded.
+    if (pass == kOpaque)
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
+}
+
+void SceneRenderer::DrawRuns(Pass pass, bool depthOnly) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (const Run& run : runs_[pass]) {
+        glBindVertexArray(run.mesh->vao);
+        const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, night)));
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
+        const int64_t tris = static_cast<int64_t>(run.mesh->indexCount / 3) * run.count;
+        ++stats_.drawCalls;
+        if (depthOnly) {
+            ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles += tris;
+        } else {
+            stats_.triangles += tris;
+            stats_.instances += static_cast<int>(run.count);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::CollectGarbage() {
+    // Meshes whose data is gone are freed every few seconds' worth of frames.
+    if (frame_ % 300 != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second->source.expired()) {
+            DeleteMesh(*it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Render(int width, int height) {
+    stats_ = RenderStats{};
+    ++frame_;
+    if (!program_ || width <= 0 || height <= 0) return;
+
+    Camera* cam = Camera::main();
+    DirectionalLight* light = DirectionalLight::current();
+    const bool isNight = light && light->night;
+
+    Color sky = cam ? cam->background : Color(0.55f, 0.75f, 0.95f, 1);
+    Vec3 lightDir = glm::normalize(math::Euler(50, -30, 0) * Vec3(0, 0, 1));
+    Vec3 lightColor(1.0f, 0.97f, 0.9f), ambient(0.45f, 0.5f, 0.6f);
+    Color fogColor(0.7f, 0.8f, 0.9f, 1);
+    float fogStart = 150, fogEnd = 500;
+    if (light) {
+        lightDir = math::Normalized(light->transform()->forward());
+        if (glm::dot(lightDir, lightDir) < 0.5f) lightDir = Vec3(0, -1, 0);
+        lightColor = Rgb(light->color, light->intensity);
+        ambient = Rgb(light->ambient);
+        fogColor = light->fogColor;
+        fogStart = light->fogStart;
+        fogEnd = light->fogEnd;
+    }
+    // Light, ambient and fog are the scene's own at night too; the sky is the renderer's.
+    if (isNight) sky = settings.nightSky;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam) return;
+
+    Gather();
+    CollectGarbage();
+
+    Transform* ct = cam->transform();
+    const Vec3 camPos = ct->position();
+    const Quat camRot = ct->rotation();
+    const Mat4 view = ViewMatrix(camPos, camRot);
+    const Mat4 proj = PerspectiveProjection(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                            cam->nearClip, cam->farClip);
+    const Mat4 viewProj = proj * view;
+    const Frustum camFrustum = Frustum::FromMatrix(viewProj);
+
+    // Shadow box: a square around the part of the view nearest the camera, texel-snapped so it does not shimmer.
+    const bool shadows = settings.shadows && settings.shadowMapSize > 0;
+    Mat4 lightViewProj(1.0f);
+    upload_.clear();
+    if (shadows) {
+        const float half = std::max(settings.shadowDistance, 1.0f) * 0.5f;
+        const Vec3 focus = camPos + (camRot * Vec3(0, 0, 1)) * half * 0.8f;
+        const Quat lightRot = math::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
+        Mat4 lightView = ViewMatrix(Vec3(0), lightRot);
+        Vec3 f = Vec3(lightView * Vec4(focus, 1));
+        const float texel = 2.0f * half / static_cast<float>(settings.shadowMapSize);
+        f.x = std::floor(f.x / texel) * texel;
+        f.y = std::floor(f.y / texel) * texel;
+        const float depth = 400.0f;
+        lightView = glm::translate(Mat4(1.0f), -Vec3(f.x, f.y, f.z - depth * 0.5f)) * lightView;
+        lightViewProj = OrthographicProjection(half, half, 0.0f, depth) * lightView;
+        const Frustum lightFrustum = Frustum::FromMatrix(lightViewProj);
+        BuildPass(kShadow, &lightFrustum, camPos);
+    } else {
+        runs_[kShadow].clear();
+    }
+    BuildPass(kOpaque, &camFrustum, camPos);
+    BuildPass(kTransparent, &camFrustum, camPos);
+    stats_.culled = static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = upload_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    if (shadows) {
+        if (shadowSize_ != settings.shadowMapSize) {
+            if (!shadowTex_) glGenTextures(1, &shadowTex_);
+            if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+            shadowSize_ = settings.shadowMapSize;
+            glBindTexture(GL_TEXTURE_2D, shadowTex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(u_->depthViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        DrawRuns(kShadow, true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    // Point lights: the few nearest the camera (night-only ones in the night look only).
+    int lampCount = 0;
+    float lampData[kMaxLamps * 4] = {};
+    float lampColors[kMaxLamps * 3] = {};
+    if (settings.maxLamps > 0) {
+        lamps_.clear();
+        for (PointLight* l : PointLight::all())
+            if (l->isActiveAndEnabled() && (isNight || !l->nightOnly) && l->range > 0 && l->intensity > 0)
+                lamps_.push_back({l, glm::distance(l->transform()->position(), camPos) - l->range});
+        const int want = std::min({settings.maxLamps, kMaxLamps, static_cast<int>(lamps_.size())});
+        std::partial_sort(lamps_.begin(), lamps_.begin() + want, lamps_.end(),
+                          [](const LampRef& a, const LampRef& b) { return a.distance < b.distance; });
+        for (int i = 0; i < want; ++i) {
+            const PointLight* l = lamps_[i].light;
+            const Vec3 c = l->transform()->position();
+            lampData[i * 4 + 0] = c.x;
+            lampData[i * 4 + 1] = c.y;
+            lampData[i * 4 + 2] = c.z;
+            lampData[i * 4 + 3] = l->range;
+            lampColors[i * 3 + 0] = l->color.r * l->intensity;
+            lampColors[i * 3 + 1] = l->color.g * l->intensity;
+            lampColors[i * 3 + 2] = l->color.b * l->intensity;
+        }
+        lampCount = want;
+    }
+    stats_.lamps = lampCount;
+
+    const Uniforms& u = *u_;
+    glUseProgram(program_);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+    glUniform3f(u.fogColor, fogColor.r, fogColor.g, fogColor.b);
+    glUniform2f(u.fog, fogStart, fogEnd);
+    glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform1i(u.night, isNight ? 1 : 0);
+    glUniform1i(u.shadows, shadows ? 1 : 0);
+    glUniform1i(u.shadowMap, 0);
+    glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glUniform1i(u.lampCount, lampCount);
+    glUniform4fv(u.lamps, kMaxLamps, lampData);
+    glUniform3fv(u.lampColor, kMaxLamps, lampColors);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+
+    DrawRuns(kOpaque, false);
+    if (!runs_[kTransparent].empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRuns(kTransparent, false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,470 @@
+#include "engine/render/window.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/painter.h"
+#include "engine/input/sdl_feed.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/ui_painter.h"
+#include "engine/ui/ui_system.h"
+
+// Debug builds check for leaks at exit: the GL driver, X and D-Bus keep a few allocations for the life of the
+// process. (The one definition for every program that opens a window; do not define another.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libGLX\nleak:libGL\nleak:libEGL\nleak:libX11\nleak:libxcb\nleak:libLLVM\n"
+           "leak:libgallium\nleak:libdrm\nleak:libglapi\nleak:libSDL2\nleak:libdbus\n";
+}
+
+namespace engine::render {
+
+namespace {
+
+// Keeps the GL driver's libraries mapped after the context closes them, so a leak report at exit can name
+// them (and the suppressions above match) instead of showing unknown modules.
+int KeepDriverLoaded(dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SetCoreAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+std::string GlString(GLenum what) {
+    const GLubyte* s = glGetString(what);
+    return s ? reinterpret_cast<const char*>(s) : "unknown";
+}
+
+// The version a display offers when it cannot make a 3.3 core context, found with a plain context.
+std::string OfferedVersion(SDL_Window* window) {
+    SDL_GL_ResetAttributes();
+    SDL_GLContext c = SDL_GL_CreateContext(window);
+    dl_iterate_phdr(KeepDriverLoaded, nullptr);
+    if (!c) return "none";
+    std::string v = GlString(GL_VERSION);
+    SDL_GL_DeleteContext(c);
+    return v;
+}
+
+// A real display only: SDL would otherwise fall back to its offscreen driver and "succeed" with a window
+// nobody can see. An explicit SDL_VIDEODRIVER is respected.
+bool InitVideo() {
+    if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const char* candidates[2] = {};
+    int n = 0;
+    if (std::getenv("DISPLAY")) candidates[n++] = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) candidates[n++] = "wayland";
+    for (int i = 0; i < n; ++i) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[i]);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    if (n == 0) SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
+}
+
+void WaitUntil(double until) {
+    for (;;) {
+        const double left = until - Now();
+        if (left <= 0) return;
+        // Sleep most of the wait, yield through the last part for an even frame rate.
+        if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
+        else std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+struct GameWindow::State {
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SceneRenderer renderer;
+    Painter painter;
+    UiPainter uiPainter;
+    UISystem* measureInstalledOn = nullptr;
+    std::unique_ptr<ScreenshotWriter> writer;
+    std::vector<ScreenshotRequest> shots;
+    size_t nextShot = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<std::pair<std::string, std::string>> results;
+    bool minimised = false;
+    bool fullscreen = false;
+    bool overlay = false;
+    float frameMs = 0;
+    double lastFrameEnd = 0;
+    int width = 0, height = 0;
+    std::string glVersion, glRenderer;
+};
+
+GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
+GameWindow::~GameWindow() { Close(); }
+
+bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
+bool GameWindow::minimised() const { return s_->minimised; }
+SceneRenderer& GameWindow::renderer() { return s_->renderer; }
+Painter& GameWindow::painter() { return s_->painter; }
+UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
+int GameWindow::drawableWidth() const { return s_->width; }
+int GameWindow::drawableHeight() const { return s_->height; }
+const std::string& GameWindow::glVersion() const { return s_->glVersion; }
+const std::string& GameWindow::glRenderer() const { return s_->glRenderer; }
+
+int GameWindow::Open(const WindowOptions& options) {
+    Close();
+    State& s = *s_;
+    if (!InitVideo()) {
+        std::fprintf(stderr, "No display to open a window on (%s); run with --headless to play without one.\n",
+                     SDL_GetError());
+        return kWindowNoDisplay;
+    }
+    s.videoUp = true;
+    SetCoreAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!s.window) {
+        std::fprintf(stderr, "No window could be opened (%s); run with --headless to play without one.\n",
+                     SDL_GetError());
+        Close();
+        return kWindowNoDisplay;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    dl_iterate_phdr(KeepDriverLoaded, nullptr);
+    int major = 0, minor = 0;
+    if (s.context) {
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    if (!s.context || major * 10 + minor < 33) {
+        std::string got = s.context ? GlString(GL_VERSION) : "";
+        if (s.context) {
+            SDL_GL_DeleteContext(s.context);
+            s.context = nullptr;
+        }
+        if (got.empty()) got = OfferedVersion(s.window);
+        std::fprintf(stderr, "OpenGL 3.3 core is needed, but this display gave OpenGL %s.\n", got.c_str());
+        Close();
+        return kWindowNoOpenGL33;
+    }
+    s.glVersion = GlString(GL_VERSION);
+    s.glRenderer = GlString(GL_RENDERER);
+    SDL_GL_SetSwapInterval(0);  // the loop keeps the target frame rate itself
+
+    s.renderer.settings.shadows = options.shadows;
+    std::string error;
+    if (!s.renderer.Init(error) || !s.painter.Init(error)) {
+        std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
+        Close();
+        return kWindowRendererFailed;
+    }
+    s.writer = std::make_unique<ScreenshotWriter>();
+    s.shots = options.screenshots;
+    std::stable_sort(s.shots.begin(), s.shots.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    s.nextShot = 0;
+    s.fullscreen = options.fullscreen;
+    s.overlay = options.debugOverlay;
+    s.minimised = false;
+    s.lastFrameEnd = Now();
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    Log::Info("Window opened with OpenGL " + s.glVersion + " on " + s.glRenderer);
+    return kWindowOk;
+}
+
+void GameWindow::Close() {
+    State& s = *s_;
+    s.writer.reset();  // finishes what is queued
+    if (s.context) {
+        SDL_GL_MakeCurrent(s.window, s.context);
+        s.uiPainter.Shutdown();
+        s.painter.Shutdown();
+        s.renderer.Shutdown();
+        SDL_GL_DeleteContext(s.context);
+        s.context = nullptr;
+    }
+    if (s.measureInstalledOn && s.measureInstalledOn == UISystem::Current()) s.measureInstalledOn->SetTextMeasure(nullptr);
+    s.measureInstalledOn = nullptr;
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    if (s.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.videoUp = false;
+}
+
+bool GameWindow::PumpEvents(Runtime& runtime) {
+    State& s = *s_;
+    bool keepOpen = true;
+    // Pointer positions are read against the current size, so it is set before any event is routed.
+    UpdateInputSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepOpen = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!s.minimised) {
+                            s.minimised = true;
+                            runtime.SetApplicationPaused(true);
+                        }
+                        break;
+                    // Not SHOWN: a window mapped late at start-up would end a pause it never began.
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (s.minimised) {
+                            s.minimised = false;
+                            runtime.SetApplicationPaused(false);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
+                    s.fullscreen = !s.fullscreen;
+                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    continue;
+                }
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
+                    s.overlay = !s.overlay;
+                    continue;
+                }
+                break;
+            default: break;
+        }
+        RouteEvent(&e);
+    }
+    return keepOpen;
+}
+
+void GameWindow::Frame(Runtime& runtime, float dt) {
+    State& s = *s_;
+    const double start = Now();
+    UpdateInputSize();
+    runtime.Step(dt);
+    Draw(dt, false);
+    const double gameTime = runtime.gameTime;
+    while (s.nextShot < s.shots.size() && gameTime + 1e-6 >= s.shots[s.nextShot].time) {
+        if (s.pixels.empty()) ReadFramebuffer(s.width, s.height, s.pixels);
+        s.writer->Queue(s.shots[s.nextShot].path, s.width, s.height, s.pixels);
+        ++s.nextShot;
+    }
+    s.pixels.clear();
+    SDL_GL_SwapWindow(s.window);
+    s.frameMs = static_cast<float>((Now() - start) * 1000.0);
+}
+
+void GameWindow::Draw(float dt, bool finish) {
+    State& s = *s_;
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    s.renderer.Render(s.width, s.height);
+    s.painter.BeginFrame(s.width, s.height, dt);
+    PaintUi();
+    if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);
+    s.painter.EndFrame();
+    if (finish) glFinish();
+}
+
+void GameWindow::Finish() { glFinish(); }
+
+bool GameWindow::screenshotsPending() const { return s_->nextShot < s_->shots.size(); }
+
+void GameWindow::ReportScreenshots(WindowRunReport& report) {
+    State& s = *s_;
+    if (!s.writer) return;
+    s.results.clear();
+    s.writer->TakeResults(s.results);
+    for (auto& [path, err] : s.results) {
+        if (err.empty()) {
+            ++report.screenshotsWritten;
+            Log::Info("Screenshot saved to " + path);
+        } else {
+            ++report.screenshotsFailed;
+            Log::Error("Screenshot could not be written to " + path + ": " + err);
+        }
+    }
+}
+
+void GameWindow::FlushScreenshots(WindowRunReport& report) {
+    if (s_->writer) s_->writer->Flush();
+    ReportScreenshots(report);
+}
+
+void GameWindow::UpdateInputSize() {
+    State& s = *s_;
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+    if (UISystem* ui = UISystem::Current()) ui->SetScreenSize(size.x, size.y);
+    if (InputSystem* in = InputSystem::Current()) in->screenSize = size;
+    // Layout sizes texts with the fonts they are drawn in.
+    UISystem* ui = UISystem::Current();
+    if (ui && s.measureInstalledOn != ui) {
+        Painter* painter = &s.painter;
+        ui->SetTextMeasure([painter](const std::vector<TextRun>& runs, float lineSpacing) {
+            return MeasureText(*painter, runs, lineSpacing);
+        });
+        s.measureInstalledOn = ui;
+    }
+}
+
+namespace {
+// Without an input system the window hands pointers to the UI itself: mouse is pointer 0, fingers above it.
+void RoutePointerToUi(UISystem& ui, const SDL_Event& e, Vec2 size) {
+    auto at = [&](int x, int y) { return ui.FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))); };
+    auto finger = [&](const SDL_TouchFingerEvent& f) { return ui.FromWindow(Vec2(f.x * size.x, f.y * size.y)); };
+    auto fingerId = [](const SDL_TouchFingerEvent& f) {
+        return 1 + static_cast<int>(static_cast<uint64_t>(f.fingerId) & 0x3fffffff);
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                ui.PointerDown(0, at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                ui.PointerUp(0, at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) ui.PointerMove(0, at(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN: ui.PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
+        case SDL_FINGERMOTION: ui.PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
+        case SDL_FINGERUP: ui.PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
+        default: break;
+    }
+}
+}  // namespace
+
+void GameWindow::RouteEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    State& s = *s_;
+    UISystem* ui = UISystem::Current();
+    InputSystem* in = InputSystem::Current();
+    const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
+    // With an input system, pointers reach the UI through it: the UI's input bridge hands each press to the
+    // UI (and answers whether it started over it) before any game code reads it. Without one they go to the
+    // UI directly. Text goes to the UI's focused field and is kept from the game.
+    if (ui) {
+        if (!in) RoutePointerToUi(*ui, e, size);
+        switch (e.type) {
+            case SDL_MOUSEWHEEL: {
+                // The bridge passes presses and moves only; the wheel scrolls the view under the pointer.
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                ui->Scroll(ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))),
+                           Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+                break;
+            }
+            case SDL_TEXTINPUT:
+                if (ui->focusedInput()) ui->TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (ui->focusedInput()) {
+                    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
+                    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                        ui->Submit();
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+    if (in) FeedSdlEvent(*in, e, size);
+}
+
+void GameWindow::PaintUi() {
+    State& s = *s_;
+    if (UISystem* ui = UISystem::Current()) s.uiPainter.Paint(*ui, s.painter, s.width, s.height);
+}
+
+int RunWindowed(const WindowOptions& options, Runtime& runtime) {
+    WindowRunReport report;
+    return RunWindowed(options, runtime, report);
+}
+
+int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report) {
+    report = WindowRunReport{};
+    GameWindow window;
+    report.exitCode = window.Open(options);
+    if (report.exitCode != kWindowOk) return report.exitCode;
+    report.glVersion = window.glVersion();
+    report.glRenderer = window.glRenderer();
+
+    const bool virtualClock = options.fixedFrameTime > 0;
+    const double loopStart = Now();
+    double last = loopStart;
+    while (!runtime.quitRequested) {
+        const double frameStart = Now();
+        if (!window.PumpEvents(runtime)) break;
+        if (window.minimised()) {
+            // Paused: no game time passes and nothing is drawn until the window comes back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Now();
+            window.ReportScreenshots(report);
+            continue;
+        }
+        const double now = Now();
+        const float dt = virtualClock ? options.fixedFrameTime : static_cast<float>(std::min(now - last, 0.25));
+        last = now;
+        const double drawStart = Now();
+        window.Frame(runtime, dt);
+        report.renderSeconds += Now() - drawStart;
+        report.lastFrame = window.renderer().stats();
+        ++report.frames;
+        window.ReportScreenshots(report);
+
+        if (options.quitAfter >= 0 && runtime.gameTime + 1e-6 >= options.quitAfter) break;
+        if (options.quitAfterScreenshots && !window.screenshotsPending()) break;
+        if (!virtualClock) {
+            const int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;
+            WaitUntil(frameStart + 1.0 / fps);
+        }
+    }
+    report.wallSeconds = Now() - loopStart;
+    window.FlushScreenshots(report);
+    window.Close();
+    if (report.screenshotsFailed > 0) report.exitCode = kWindowScreenshotFailed;
+    return report.exitCode;
+}
+
+WindowRunReport RunWindowedFor(Runtime& runtime, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
+                               int width, int height, float frameTime) {
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.fixedFrameTime = frameTime;
+    o.quitAfter = gameSeconds;
+    o.screenshots = std::move(screenshots);
+    WindowRunReport report;
+    RunWindowed(o, runtime, report);
+    return report;
+}
+
+}  // namespace engine::render

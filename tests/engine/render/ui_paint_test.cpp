@@ -1,0 +1,319 @@
+// The retained UI painted over the scene in a real window, and SDL pointer events reaching the UI before
+// the game's input.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "engine/core/visual.h"
+#include "engine/input/input_system.h"
+#include "engine/render/frame_image.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/ui_painter.h"
+#include "engine/render/virtual_display.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::render {
+namespace {
+
+using Frame = FrameImage;
+
+bool Near(Vec3 a, Vec3 b, float tol = 0.08f) { return glm::length(a - b) < tol; }
+
+// Pushes SDL mouse events at given game times, as a player's clicks would arrive.
+class Clicker : public Component {
+public:
+    struct Step {
+        double time;
+        bool down;
+        Vec2 at;  // window pixels
+        bool done = false;
+    };
+    std::vector<Step> steps;
+    void Update() override {
+        for (Step& s : steps) {
+            if (s.done || Time::time() + 1e-6 < s.time) continue;
+            s.done = true;
+            SDL_Event e{};
+            e.type = s.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = s.down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<int>(s.at.x);
+            e.button.y = static_cast<int>(s.at.y);
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+// Measures a text through the UI system's measure while the window is open.
+class Measurer : public Component {
+public:
+    std::vector<TextRun> runs;
+    Vec2 measured{0};
+    void Update() override { measured = UISystem::Current()->MeasureText(runs, 1.0f); }
+};
+
+class UiPaintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!VirtualDisplay::Available()) return;
+        display_ = std::make_unique<VirtualDisplay>();
+        std::string error;
+        if (!display_->Start(1024, 768, error)) {
+            startError_ = error;
+            display_.reset();
+        }
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (!VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(display_) << startError_;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("courier-ui-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        rt.AddSystem(&input);
+        auto* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->background = Color(0.1f, 0.1f, 0.1f);
+        auto* go = GameObject::Create("HUD");
+        root_ = go->AddComponent<RectTransform>();
+        canvas_ = go->AddComponent<Canvas>();
+        canvas_->referenceResolution = Vec2(1920, 1080);  // 640 x 360 window: a third
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (HasFailure() || std::getenv("COURIER_KEEP_FRAMES")) std::printf("frames kept in %s\n", dir_.c_str());
+        else if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+
+    RectTransform* Make(const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+        GameObject* go = GameObject::Create(name, root_->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->pivot = pivot;
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    Image* MakeImage(const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, Color c) {
+        Image* img = Make(name, anchor, pivot, pos, size)->gameObject()->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+
+    Runtime rt;
+    UISystem ui;
+    InputSystem input;
+    UIInputBridge bridge{ui, input};
+    RectTransform* root_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    std::filesystem::path dir_;
+    static std::unique_ptr<VirtualDisplay> display_;
+    static std::string startError_;
+
+public:
+    ~UiPaintTest() override { rt.RemoveSystem(&input); }
+};
+std::unique_ptr<VirtualDisplay> UiPaintTest::display_;
+std::string UiPaintTest::startError_;
+
+TEST_F(UiPaintTest, ImagesFillsTextsAndOutlinesLandWhereTheLayoutPutsThem) {
+    // A red bar across the top, 90 canvas units (30 px) high.
+    Image* bar = MakeImage("Bar", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 90), Color(1, 0, 0));
+    bar->rectTransform()->SetAnchors(Vec2(0, 1), Vec2(1, 1));
+    // A green square at the bottom left with a blue outline 5 px wide.
+    Image* square = MakeImage("Square", Vec2(0, 0), Vec2(0, 0), Vec2(30, 30), Vec2(300, 300), Color(0, 1, 0));
+    auto* outline = square->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color(0, 0, 1, 1);
+    outline->effectDistance = Vec2(15, -15);
+    // A quarter of a yellow pie at the bottom right: radial from the top, clockwise.
+    Image* pie = MakeImage("Pie", Vec2(1, 0), Vec2(1, 0), Vec2(-30, 30), Vec2(300, 300), Color(1, 1, 0));
+    pie->type = ImageType::Filled;
+    pie->fillMethod = FillMethod::Radial360;
+    pie->fillOrigin = 2;
+    pie->fillClockwise = true;
+    pie->SetFillAmount(0.25f);
+    // A half-full horizontal bar from the right, under the red bar.
+    Image* hbar = MakeImage("Progress", Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -150), Vec2(600, 60), Color(1, 0, 1));
+    hbar->type = ImageType::Filled;
+    hbar->fillMethod = FillMethod::Horizontal;
+    hbar->fillOrigin = 1;
+    hbar->SetFillAmount(0.5f);
+    // White text whose second half is green through a rich-text run.
+    Text* text = Make("Label", Vec2(0.5f), Vec2(0.5f), Vec2(0, -60), Vec2(1200, 200))->gameObject()->AddComponent<Text>();
+    text->SetText("WWWW<color=#00FF00>WWWW</color>");
+    text->SetFontSize(120);
+    text->SetFontStyle(FontStyle::Bold);
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color(1, 1, 1);
+
+    const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.05, File("ui.png")}}, 640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 1);
+    Frame f;
+    ASSERT_TRUE(f.Load(File("ui.png")));
+    const Vec3 bg(0.1f, 0.1f, 0.1f);
+    EXPECT_TRUE(Near(f.At(320, 10), Vec3(1, 0, 0))) << "bar";
+    EXPECT_TRUE(Near(f.At(320, 40), bg)) << "below the bar";
+    EXPECT_TRUE(Near(f.At(60, 300), Vec3(0, 1, 0))) << "square";
+    EXPECT_TRUE(Near(f.At(113, 300), Vec3(0, 0, 1))) << "outline right of the square";
+    EXPECT_TRUE(Near(f.At(60, 247), Vec3(0, 0, 1))) << "outline above the square";
+    EXPECT_TRUE(Near(f.At(130, 300), bg)) << "past the outline";
+    EXPECT_TRUE(Near(f.At(605, 275), Vec3(1, 1, 0))) << "pie: top-right quarter filled";
+    EXPECT_TRUE(Near(f.At(555, 275), bg)) << "pie: top-left quarter empty";
+    EXPECT_TRUE(Near(f.At(605, 325), bg)) << "pie: bottom-right quarter empty";
+    // Progress: 200 px wide at x 220..420, y 50..70; the right half shows.
+    EXPECT_TRUE(Near(f.At(400, 60), Vec3(1, 0, 1))) << "fill from the right";
+    EXPECT_TRUE(Near(f.At(240, 60), bg)) << "unfilled left half";
+    // Text box: x 120..520, y 147..213 (centre 20 px below the middle); 40 px bold glyphs.
+    const int whiteLeft = f.Count(120, 147, 320, 213, Vec3(1, 1, 1));
+    const int greenLeft = f.Count(120, 147, 320, 213, Vec3(0, 1, 0));
+    const int greenRight = f.Count(320, 147, 520, 213, Vec3(0, 1, 0));
+    const int whiteRight = f.Count(320, 147, 520, 213, Vec3(1, 1, 1));
+    EXPECT_GT(whiteLeft, 300);
+    EXPECT_GT(greenRight, 300);
+    EXPECT_LT(greenLeft, 20);
+    EXPECT_LT(whiteRight, 20);
+    EXPECT_LT(f.Count(0, 100, 640, 140, Vec3(1, 1, 1)), 5) << "no text above its box";
+}
+
+TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
+    Image* img = MakeImage("Button", Vec2(0, 1), Vec2(0, 1), Vec2(30, -120), Vec2(300, 150), Color(1, 1, 1));
+    auto* button = img->gameObject()->AddComponent<Button>();
+    button->colors.pressedColor = Color(0.5f, 0.5f, 0.5f, 1);
+    button->colors.highlightedColor = Color(0.9f, 0.9f, 0.9f, 1);
+    button->colors.fadeDuration = 0;
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+    // Fingers the game's input saw, and whether they started over the UI.
+    std::vector<std::pair<Vec2, bool>> fingers;
+    input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
+        for (const Finger& f : fs)
+            if (f.up) fingers.emplace_back(f.startScreenPos, f.startedOverUI);
+
+    });
+    auto* clicker = GameObject::Create("Clicker")->AddComponent<Clicker>();
+    // The button is at x 10..110, y 40..90 of the 640 x 360 window.
+    clicker->steps = {{0.1, true, {60, 65}}, {0.3, false, {60, 65}}, {0.5, true, {400, 300}}, {0.6, false, {400, 300}}};
+
+    const WindowRunReport rep =
+        RunWindowedFor(rt, 0.75, {{0.0, File("normal.png")}, {0.2, File("pressed.png")}, {0.4, File("released.png")}},
+                       640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 3);
+    EXPECT_EQ(clicks, 1);
+    Frame normal, pressed, released;
+    ASSERT_TRUE(normal.Load(File("normal.png")));
+    ASSERT_TRUE(pressed.Load(File("pressed.png")));
+    ASSERT_TRUE(released.Load(File("released.png")));
+    EXPECT_TRUE(Near(normal.At(60, 65), Vec3(1))) << "normal";
+    EXPECT_TRUE(Near(pressed.At(60, 65), Vec3(0.5f))) << "pressed";
+    EXPECT_TRUE(Near(released.At(60, 65), Vec3(0.9f))) << "highlighted under the pointer";
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_TRUE(fingers[0].second) << "the press on the button started over the UI";
+    EXPECT_EQ(fingers[0].first, Vec2(60, 360 - 65)) << "screen pixels, y up";
+    EXPECT_FALSE(fingers[1].second) << "the press on the open screen did not";
+}
+
+// Sprites: a picture red on the left, blue on the right, green along the top row.
+class SpriteSetter : public Component {
+public:
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        // 4 x 2 pixels, top row first.
+        const uint8_t px[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255,
+                              255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        ok = painter->RegisterSprite("Flag", 4, 2, px);
+    }
+    UiPainter* painter = nullptr;
+    bool ok = false;
+};
+
+TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
+    // 600 x 300 canvas units: 200 x 100 px at the top left, and its half-filled copy below.
+    Image* whole = MakeImage("Whole", Vec2(0, 1), Vec2(0, 1), Vec2(0, 0), Vec2(600, 300), Color(1, 1, 1));
+    whole->sprite = "Flag";
+    Image* half = MakeImage("Half", Vec2(0, 1), Vec2(0, 1), Vec2(0, -450), Vec2(600, 300), Color(1, 1, 1));
+    half->sprite = "Flag";
+    half->type = ImageType::Filled;
+    half->fillMethod = FillMethod::Horizontal;
+    half->SetFillAmount(0.5f);
+    auto* setter = GameObject::Create("Setter")->AddComponent<SpriteSetter>();
+
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    setter->painter = &window.uiPainter();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window.PumpEvents(rt));
+        window.Frame(rt, 1.0f / 30.0f);
+    }
+    window.Draw(0, true);
+    Frame f;
+    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+    f.width = window.drawableWidth();
+    f.height = window.drawableHeight();
+    window.Close();
+    ASSERT_TRUE(setter->ok);
+    // Linear filtering blends across texel edges; sample texel centres.
+    EXPECT_TRUE(Near(f.At(25, 75), Vec3(1, 0, 0), 0.2f)) << "bottom left red";
+    EXPECT_TRUE(Near(f.At(175, 75), Vec3(0, 0, 1), 0.2f)) << "bottom right blue";
+    EXPECT_TRUE(Near(f.At(100, 25), Vec3(0, 1, 0), 0.2f)) << "top row green";
+    // The half fill shows the left half of the picture: red, not a squashed red and blue.
+    EXPECT_TRUE(Near(f.At(75, 225), Vec3(1, 0, 0), 0.2f)) << "filled part is the red half";
+    EXPECT_TRUE(Near(f.At(175, 225), Vec3(0.1f, 0.1f, 0.1f))) << "unfilled part empty";
+}
+
+TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {
+    // A sign 5 m ahead and 1 m to the right: 100 canvas units to the metre, a 1 m red square on it.
+    auto* sign = GameObject::Create("Sign");
+    sign->transform()->SetPosition(Vec3(1, 0, 5));
+    sign->transform()->SetLocalScale(Vec3(0.01f));
+    auto* srt = sign->AddComponent<RectTransform>();
+    srt->sizeDelta = Vec2(200, 200);
+    auto* canvas = sign->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    auto* square = GameObject::Create("Square", sign->transform());
+    square->AddComponent<RectTransform>()->sizeDelta = Vec2(100, 100);
+    square->AddComponent<Image>()->color = Color(1, 0, 0);
+
+    const WindowRunReport rep = RunWindowedFor(rt, 0.05, {{0.0, File("world.png")}}, 640, 360);
+    ASSERT_EQ(rep.screenshotsWritten, 1);
+    Frame f;
+    ASSERT_TRUE(f.Load(File("world.png")));
+    Vec2 centre, corner;
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(0, 0), centre));
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(50, 50), corner));
+    EXPECT_GT(centre.x, 320.0f) << "+X is to the right";
+    const int cx = static_cast<int>(centre.x), cy = 360 - static_cast<int>(centre.y);
+    EXPECT_TRUE(Near(f.At(cx, cy), Vec3(1, 0, 0))) << cx << "," << cy;
+    const int half = static_cast<int>(corner.x - centre.x);
+    EXPECT_GT(half, 10);
+    EXPECT_TRUE(Near(f.At(cx + half - 3, cy - half + 3), Vec3(1, 0, 0))) << "inside the top-right corner";
+    EXPECT_TRUE(Near(f.At(cx + half + 4, cy), Vec3(0.1f, 0.1f, 0.1f))) << "past the right edge";
+    EXPECT_TRUE(Near(f.At(cx, cy - half - 4), Vec3(0.1f, 0.1f, 0.1f))) << "above the top edge";
+}
+
+TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
+    auto* m = GameObject::Create("Measurer")->AddComponent<Measurer>();
+    ParseRichText("WWWW\n<size=150>W</size>", 100, true, true, m->runs);
+    RunWindowedFor(rt, 0.05, {}, 320, 180);
+    // DejaVu Sans Bold's W is about as wide as its size; the headless estimate takes half of that.
+    EXPECT_GT(m->measured.x, 350.0f);
+    EXPECT_LT(m->measured.x, 450.0f);
+    EXPECT_FLOAT_EQ(m->measured.y, 100.0f + 150.0f);
+    EXPECT_EQ(ui.MeasureText(m->runs, 1.0f), UISystem::EstimateTextSize(m->runs, 1.0f)) << "estimate back once closed";
+}
+
+}  // namespace
+}  // namespace engine::render
