@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "../core/alloc_counter.h"
 #include "Scripts/CameraSwitcher.h"
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/ControlsInputManager.h"
+#include "bench/support/alloc_counter.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/rig.h"
 #include "engine/camera/virtual_camera.h"

@@ -3,10 +3,10 @@
 // courier's own cost in bench_walk.
 #include <benchmark/benchmark.h>
 
-#include "../core/alloc_counter.h"
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/RaycastFoodBoxInteraction.h"
+#include "bench/support/alloc_counter.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
