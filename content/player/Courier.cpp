@@ -170,7 +170,7 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     camera->fieldOfView = 60.0f;
     camGo->AddComponent<engine::CameraBrain>()->defaultBlendTime = 0.5f;
     // Start behind the courier, so the first frame already looks the way the courier faces.
-    camGo->transform()->SetPositionAndRotation(playerPosition + playerRotation * Vec3(0, 2.5f, -3.0f),
+    camGo->transform()->SetPositionAndRotation(playerPosition + playerRotation * Vec3(0, 2.6f, -4.2f),
                                                playerRotation);
     GameObject* phone = Child("PhoneHoldingPos", camGo->transform());
     phone->transform()->SetLocalPosition(Vec3(0.18f, -0.12f, 0.45f));
@@ -180,15 +180,15 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     // The casts must see past the courier and the vehicles' own bodies.
     cone->interactionLayers =
         engine::LayerBit(kPlayerLayer) | engine::LayerBit(2) | engine::LayerBit(kWheelColliderLayer);
-    // The on-foot rig stands 3 m behind the courier, so the cone reaches 3 m past it.
-    cone->rayDistance = 6.0f;
+    // The on-foot rig stands about 4 m behind the courier, so the cone reaches 3 m past it.
+    cone->rayDistance = 7.0f;
 
     GameObject* third = Child("ThirdPersonCamera", root->transform());
     auto* thirdRig = third->AddComponent<engine::VirtualCamera>();
     thirdRig->orbit = engine::OrbitStyle::ThreeRings;
-    thirdRig->rings[0] = {4.0f, 2.0f};
-    thirdRig->rings[1] = {2.2f, 3.4f};
-    thirdRig->rings[2] = {0.6f, 2.4f};
+    thirdRig->rings[0] = {4.6f, 2.6f};
+    thirdRig->rings[1] = {2.6f, 4.2f};
+    thirdRig->rings[2] = {0.8f, 3.0f};
     thirdRig->xAxis.maxSpeed = 12.0f;  // degrees per second per unit of orbit input
     thirdRig->yAxis.maxSpeed = 1.0f;
     thirdRig->yAxis.value = 0.5f;
