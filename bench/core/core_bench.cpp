@@ -57,6 +57,17 @@ void BM_FrameWith20kIdleOnly(benchmark::State& st) {
 }
 BENCHMARK(BM_FrameWith20kIdleOnly)->Unit(benchmark::kMicrosecond);
 
+// The same 10k hooked components made one after another, so they sit close together in memory.
+void BM_FrameWith10kHookedMadeTogether(benchmark::State& st) {
+    Runtime rt;
+    std::vector<GameObject*> hosts;
+    for (int i = 0; i < 10000; ++i) hosts.push_back(GameObject::Create("t"));
+    for (GameObject* h : hosts) h->AddComponent<Ticking>();
+    rt.Step(1.0f / 60);
+    for (auto _ : st) rt.Step(0.0f);
+}
+BENCHMARK(BM_FrameWith10kHookedMadeTogether)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainVirtualLoop10k(benchmark::State& st) {
     std::vector<std::unique_ptr<PlainBase>> v;
     for (int i = 0; i < 10000; ++i) v.push_back(std::make_unique<PlainTicking>());

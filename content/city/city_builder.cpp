@@ -55,6 +55,14 @@ GameObject* Build(std::shared_ptr<const CityLayout> layout, const std::vector<Ci
         r->nightColor = Color(1.0f, 0.88f, 0.6f, 1.0f);
     }
 
+    // Lamp light at night; the renderer lights with the nearest few.
+    GameObject* lamps = GameObject::Create("StreetLights", root->transform());
+    for (const auto& l : city.streetLights) {
+        GameObject* go = GameObject::Create("Lamp", lamps->transform());
+        go->transform()->SetPosition(l.base + Vec3(0, l.height, 0) + l.facing * 1.2f);
+        go->AddComponent<engine::PointLight>();
+    }
+
     // The order loop takes the root itself and every active descendant as areas, so the root
     // stands on a real spot too.
     if (!city.deliveryAreas.empty()) {

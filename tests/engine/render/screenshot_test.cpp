@@ -13,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 #include "engine/render/frame_image.h"
+#include "display_fixture.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 
@@ -22,33 +23,9 @@ namespace {
 
 using Image = FrameImage;
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public DisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!VirtualDisplay::Available()) return;
-        display_ = std::make_unique<VirtualDisplay>();
-        std::string error;
-        if (!display_->Start(1024, 768, error)) {
-            startError_ = error;
-            display_.reset();
-        }
-    }
-    static void TearDownTestSuite() { display_.reset(); }
-
-    void SetUp() override {
-        if (!VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb";
-        ASSERT_TRUE(display_) << startError_;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("courier-render-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (HasFailure() || std::getenv("COURIER_KEEP_FRAMES")) std::printf("frames kept in %s\n", dir_.c_str());
-        else if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
+    void SetUp() override { StartFrames("courier-render-"); }
 
     // Camera 8 m behind the origin and 3 m up, looking at the origin; the light from above and behind.
     void BuildStage(bool night) {
@@ -86,12 +63,7 @@ protected:
     Runtime rt;
     Camera* camera_ = nullptr;
     DirectionalLight* light_ = nullptr;
-    std::filesystem::path dir_;
-    static std::unique_ptr<VirtualDisplay> display_;
-    static std::string startError_;
 };
-std::unique_ptr<VirtualDisplay> ScreenshotTest::display_;
-std::string ScreenshotTest::startError_;
 
 TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     BuildStage(false);

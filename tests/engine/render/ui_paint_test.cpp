@@ -12,6 +12,7 @@
 #include "engine/render/frame_image.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_painter.h"
+#include "display_fixture.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
@@ -58,26 +59,11 @@ public:
     void Update() override { measured = UISystem::Current()->MeasureText(runs, 1.0f); }
 };
 
-class UiPaintTest : public ::testing::Test {
+class UiPaintTest : public DisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!VirtualDisplay::Available()) return;
-        display_ = std::make_unique<VirtualDisplay>();
-        std::string error;
-        if (!display_->Start(1024, 768, error)) {
-            startError_ = error;
-            display_.reset();
-        }
-    }
-    static void TearDownTestSuite() { display_.reset(); }
-
     void SetUp() override {
-        if (!VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb";
-        ASSERT_TRUE(display_) << startError_;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("courier-ui-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        StartFrames("courier-ui-");
+        if (IsSkipped() || HasFatalFailure()) return;
         rt.AddSystem(&input);
         auto* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -87,12 +73,6 @@ protected:
         canvas_ = go->AddComponent<Canvas>();
         canvas_->referenceResolution = Vec2(1920, 1080);  // 640 x 360 window: a third
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (HasFailure() || std::getenv("COURIER_KEEP_FRAMES")) std::printf("frames kept in %s\n", dir_.c_str());
-        else if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
 
     RectTransform* Make(const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
         GameObject* go = GameObject::Create(name, root_->transform());
@@ -115,15 +95,10 @@ protected:
     UIInputBridge bridge{ui, input};
     RectTransform* root_ = nullptr;
     Canvas* canvas_ = nullptr;
-    std::filesystem::path dir_;
-    static std::unique_ptr<VirtualDisplay> display_;
-    static std::string startError_;
 
 public:
     ~UiPaintTest() override { rt.RemoveSystem(&input); }
 };
-std::unique_ptr<VirtualDisplay> UiPaintTest::display_;
-std::string UiPaintTest::startError_;
 
 TEST_F(UiPaintTest, ImagesFillsTextsAndOutlinesLandWhereTheLayoutPutsThem) {
     // A red bar across the top, 90 canvas units (30 px) high.
