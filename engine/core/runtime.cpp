@@ -86,13 +86,23 @@ Runtime::~Runtime() {
     routines_.clear();
     invokes_.clear();
     objects_.clear();
+    for (System* s : systems_) s->runtime_ = nullptr;
     g_current = previous_;
 }
 
-void Runtime::AddSystem(System* s) {
-    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+System::~System() {
+    if (runtime_) runtime_->RemoveSystem(this);
 }
-void Runtime::RemoveSystem(System* s) { std::erase(systems_, s); }
+
+void Runtime::AddSystem(System* s) {
+    if (s->runtime_ && s->runtime_ != this) s->runtime_->RemoveSystem(s);
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+    s->runtime_ = this;
+}
+void Runtime::RemoveSystem(System* s) {
+    std::erase(systems_, s);
+    if (s->runtime_ == this) s->runtime_ = nullptr;
+}
 
 // --- objects -----------------------------------------------------------------
 

@@ -16,7 +16,11 @@ namespace engine {
 // Engine layers hook into the frame loop through systems.
 class System {
 public:
-    virtual ~System() = default;
+    System() = default;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+    // Leaves the runtime it joined, so either may go first.
+    virtual ~System();
     virtual void BeforeFrame() {}              // input events
     virtual void BeforePhysicsStep(float dt) {} // after the physics-step hooks
     virtual void PhysicsStep(float dt) {}       // simulation, then contacts and triggers
@@ -24,6 +28,10 @@ public:
     virtual void Render() {}
     virtual void OnObjectDestroyed(GameObject* go) {}
     virtual void OnComponentDestroyed(Component* c) {}
+
+private:
+    friend class Runtime;
+    Runtime* runtime_ = nullptr;
 };
 
 class Time {

@@ -885,7 +885,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->Clear();
-    if (runtime_ && Runtime::HasCurrent() && &Runtime::Current() == runtime_) runtime_->RemoveSystem(this);
     if (g_world == this) g_world = previous_;
 }
 

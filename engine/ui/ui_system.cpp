@@ -57,7 +57,6 @@ UISystem::UISystem() : runtime_(&Runtime::Current()) {
     if (!g_ui) g_ui = this;
 }
 UISystem::~UISystem() {
-    if (Runtime::HasCurrent() && &Runtime::Current() == runtime_) runtime_->RemoveSystem(this);
     if (g_ui == this) g_ui = nullptr;
 }
 UISystem* UISystem::Current() { return g_ui; }

@@ -199,6 +199,9 @@ TEST_F(HubTest, DisablingUnbindsExactlyWhatWasBound) {
     input.FeedFinger(3, PointerPhase::Move, Vec2(706, 300));
     Frames(1);
     EXPECT_EQ(hub->_LookInput(), Vec2(6, 0));
+    // The held brake is canceled when the scene goes; the counters above are gone by then.
+    hub->onMoveEvent.Clear();
+    hub->onBrake.Clear();
 }
 
 TEST_F(HubTest, AnActionTheAssetLacksIsSkipped) {
