@@ -1,0 +1,59 @@
+// The whole game in a real window under a private X server (Mesa's software renderer).
+#include <unistd.h>
+
+#include <string>
+
+#include "Scripts/SceneLoadManager.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input_system.h"
+#include "engine/render/frame_image.h"
+#include "engine/render/virtual_display.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_system.h"
+#include "game_fixture.h"
+#include "gameplay/Scenes.h"
+
+namespace {
+
+// The loading bar's fill colour, as the panel draws it.
+bool ShowsLoadingBar(const engine::render::FrameImage& f) {
+    return f.Count(0, f.height / 2, f.width, f.height, engine::Vec3(0.96f, 0.62f, 0.15f), 0.2f) > 200;
+}
+
+}  // namespace
+
+TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
+    if (!engine::render::VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb on this machine";
+    engine::render::VirtualDisplay display;
+    std::string err;
+    if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
+
+    struct Fixture : GameFixture {
+        void TestBody() override {}
+    } game;
+    engine::InputSystem input;
+    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
+    game.rt.AddSystem(&input);
+    game.rt.AddSystem(&audio);
+    engine::UISystem ui;
+    engine::UIInputBridge bridge(ui, input);
+    content::RegisterScenes();
+    engine::SceneManager::LoadScene(0);
+
+    const std::string dir = ::testing::TempDir();
+    const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
+    auto report = engine::render::RunWindowedFor(game.rt, 8.5, {{0.5, early}, {8.0, late}});
+    ASSERT_EQ(report.exitCode, 0);
+
+    engine::render::FrameImage a, b;
+    ASSERT_TRUE(a.Load(early));
+    ASSERT_TRUE(b.Load(late));
+    EXPECT_TRUE(ShowsLoadingBar(a)) << "the loading panel is up at 0.5 s";
+    EXPECT_FALSE(ShowsLoadingBar(b)) << "and gone once the start-up is done";
+    ASSERT_NE(SceneLoadManager::Instance(), nullptr);
+    EXPECT_FALSE(SceneLoadManager::Instance()->panelShown());
+    EXPECT_GT(b.LumaVariance(), 50.0f) << "the gameplay frame shows the city, not a blank sky";
+    unlink(early.c_str());
+    unlink(late.c_str());
+}
