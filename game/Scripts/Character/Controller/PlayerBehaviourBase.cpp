@@ -135,3 +135,14 @@ engine::Vec2 PlayerBehaviourBase::_LookInput() const {
     ControlsInputManager* hub = ControlsInputManager::Instance();
     return hub ? hub->_LookInput() : engine::Vec2(0);
 }
+
+void PlayerBehaviourBase::MoveRelativeToCamera() {
+    engine::CharacterController* mover = _CharacterController();
+    engine::Camera* cam = _MainCamera();
+    if (!mover || !cam) return;
+    const engine::Vec2 in = MoveInput();
+    engine::Vec3 dir = cam->transform()->forward() * in.y + cam->transform()->right() * in.x;
+    dir.y = 0;
+    const float step = engine::Time::fixedDeltaTime();
+    mover->Move(dir * _CurrentMovementSpeed() * step + engine::Vec3(0, _GravityOffsetValue() * step, 0));
+}

@@ -47,6 +47,8 @@ public:
     CharacterAnimationHandler* _CharacterAnimationHandler() const;
     engine::Camera* _MainCamera() const;
     engine::Vec2 MoveInput() const;
+    // Moves the mover along the camera's ground-plane axes at the current speed, with gravity.
+    void MoveRelativeToCamera();
     engine::CharacterController* _CharacterController() const;
     bool IsPlayerActive() const;
     // The input hub's look vector, or (0, 0) without a live hub.

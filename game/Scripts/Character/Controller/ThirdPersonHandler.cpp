@@ -20,16 +20,7 @@ void ThirdPersonHandler::RootMovement(engine::Vec3 deltaPos) {
         engine::Vec3(deltaPos.x * speed * step, _GravityOffsetValue() * step, deltaPos.z * speed * step));
 }
 
-void ThirdPersonHandler::Movement() {
-    engine::CharacterController* mover = _CharacterController();
-    engine::Camera* cam = _MainCamera();
-    if (!mover || !cam) return;
-    const engine::Vec2 in = MoveInput();
-    engine::Vec3 dir = cam->transform()->forward() * in.y + cam->transform()->right() * in.x;
-    dir.y = 0;
-    const float step = engine::Time::fixedDeltaTime();
-    mover->Move(dir * _CurrentMovementSpeed() * step + engine::Vec3(0, _GravityOffsetValue() * step, 0));
-}
+void ThirdPersonHandler::Movement() { MoveRelativeToCamera(); }
 
 void ThirdPersonHandler::Rotation() {
     if (_StopRotation()) return;
