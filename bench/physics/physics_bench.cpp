@@ -13,6 +13,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "tests/engine/physics/test_car.h"
 
 using namespace engine;
 
@@ -60,26 +61,8 @@ struct Car {
 };
 
 Car MakeCar(Vec3 pos, float yaw) {
-    auto* root = GameObject::Create("Car");
-    root->transform()->SetPositionAndRotation(pos, math::Euler(0, yaw, 0));
     Car car{};
-    car.rb = root->AddComponent<Rigidbody>();
-    car.rb->SetMass(1200);
-    auto* body = GameObject::Create("BodyCollider", root->transform());
-    auto* box = body->AddComponent<BoxCollider>();
-    box->SetSize(Vec3(1.8f, 0.6f, 4.2f));
-    box->SetCenter(Vec3(0, 0.3f, 0));
-    const Vec3 at[4] = {Vec3(-0.8f, 0, 1.3f), Vec3(0.8f, 0, 1.3f), Vec3(-0.8f, 0, -1.3f), Vec3(0.8f, 0, -1.3f)};
-    for (int i = 0; i < 4; ++i) {
-        auto* node = GameObject::Create("Wheel", root->transform());
-        node->transform()->SetLocalPosition(at[i]);
-        auto* w = node->AddComponent<WheelCollider>();
-        w->radius = 0.35f;
-        w->suspensionDistance = 0.2f;
-        w->suspensionSpring = JointSpring{35000, 4500, 0.5f};
-        car.wheels[i] = w;
-    }
-    car.rb->SetCenterOfMass(Vec3(0, -0.1f, 0));
+    car.rb = engine::testing::BuildTestCar(pos, math::Euler(0, yaw, 0), car.wheels);
     car.rb->SetContinuousCollision(true);
     return car;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/engine/physics/fixture.h"
+#include "tests/engine/physics/test_car.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -57,28 +58,9 @@ struct Car {
     }
 };
 
-// A 1,200 kg car: body box on a child, four wheels on child nodes, the centre of mass low.
 Car MakeCar(Vec3 pos, Quat rot = Quat(1, 0, 0, 0)) {
     Car car;
-    auto* root = GameObject::Create("Car");
-    root->transform()->SetPositionAndRotation(pos, rot);
-    car.rb = root->AddComponent<Rigidbody>();
-    car.rb->SetMass(1200);
-    auto* body = GameObject::Create("BodyCollider", root->transform());
-    auto* box = body->AddComponent<BoxCollider>();
-    box->SetSize(Vec3(1.8f, 0.6f, 4.2f));
-    box->SetCenter(Vec3(0, 0.3f, 0));
-    const Vec3 at[4] = {Vec3(-0.8f, 0, 1.3f), Vec3(0.8f, 0, 1.3f), Vec3(-0.8f, 0, -1.3f), Vec3(0.8f, 0, -1.3f)};
-    for (int i = 0; i < 4; ++i) {
-        auto* node = GameObject::Create("Wheel", root->transform());
-        node->transform()->SetLocalPosition(at[i]);
-        auto* w = node->AddComponent<WheelCollider>();
-        w->radius = 0.35f;
-        w->suspensionDistance = 0.2f;
-        w->suspensionSpring = JointSpring{35000, 4500, 0.5f};
-        car.wheels[static_cast<size_t>(i)] = w;
-    }
-    car.rb->SetCenterOfMass(Vec3(0, -0.1f, 0));
+    car.rb = engine::testing::BuildTestCar(pos, rot, car.wheels.data());
     return car;
 }
 
