@@ -17,14 +17,7 @@ struct PanelTest : GameFixture {
     PanelTest() {
         for (const char* name : {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu"})
             engine::SceneManager::Register(name, [] {});
-        auto* root = GameObject::Create("SceneLoadManager");
-        auto* p = GameObject::Create("Panel", root->transform());
-        panel = root->AddComponent<SceneLoadManager>();
-        panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
-        panel->loadingGameAssetsText =
-            GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
+        panel = MakeLoadingPanel();
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             reports.push_back(step + " | " + percent);
         });

@@ -27,14 +27,7 @@ struct StartUp : GameFixture {
     std::vector<std::string> trace;
 
     void MakePanel() {
-        auto* root = GameObject::Create("SceneLoadManager");
-        auto* p = GameObject::Create("Panel", root->transform());
-        panel = root->AddComponent<SceneLoadManager>();
-        panel->panelObj = p;
-        panel->fillImage = GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
-        panel->progressText = GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
-        panel->loadingGameAssetsText =
-            GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
+        panel = MakeLoadingPanel();
         panel->fillImage->SetFillAmount(0.75f);
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);

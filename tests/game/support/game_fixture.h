@@ -4,6 +4,7 @@
 
 #include "Scripts/GameplayManager.h"
 #include "Scripts/MyCustomLogs.h"
+#include "Scripts/SceneLoadManager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -36,4 +37,16 @@ struct GameFixture : ::testing::Test {
     }
     void Seconds(float s) { rt.Advance(s, kDt); }
     int CountLines(std::string_view text) const { return log.Count(text); }
+    // A loading panel with its fill, percentage and step texts, as the first scene builds it.
+    static SceneLoadManager* MakeLoadingPanel() {
+        auto* root = engine::GameObject::Create("SceneLoadManager");
+        auto* p = engine::GameObject::Create("Panel", root->transform());
+        auto* panel = root->AddComponent<SceneLoadManager>();
+        panel->panelObj = p;
+        panel->fillImage = engine::GameObject::Create("Fill", p->transform())->AddComponent<engine::Image>();
+        panel->progressText = engine::GameObject::Create("Percent", p->transform())->AddComponent<engine::Text>();
+        panel->loadingGameAssetsText =
+            engine::GameObject::Create("Step", p->transform())->AddComponent<engine::Text>();
+        return panel;
+    }
 };
