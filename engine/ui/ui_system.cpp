@@ -429,16 +429,21 @@ void UISystem::UpdateHover(Pointer& p, GameObject* hit) {
     hoverScratch_.swap(enter);
 }
 
+GameObject* UISystem::MovePointer(Pointer& p, Vec2 pos) {
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    RectTransform* hitRt = Raycast(pos);
+    GameObject* hit = hitRt ? hitRt->gameObject() : nullptr;
+    p.overUI = hit != nullptr;
+    return hit;
+}
+
 void UISystem::PointerDown(int id, Vec2 pos) {
     if (const Pointer* existing = FindPointer(id); existing && existing->down) PointerUp(id, pos);
     Layout();
-    RectTransform* hitRt = Raycast(pos);
-    GameObject* hit = hitRt ? hitRt->gameObject() : nullptr;
     Pointer& p = PointerFor(id);
-    p.data.delta = pos - p.data.position;
-    p.data.position = pos;
+    GameObject* hit = MovePointer(p, pos);
     p.data.pressPosition = pos;
-    p.overUI = hit != nullptr;
     p.startedOverUI = hit != nullptr;
     p.down = true;
     p.data.dragging = false;
@@ -464,11 +469,7 @@ void UISystem::PointerDown(int id, Vec2 pos) {
 void UISystem::PointerMove(int id, Vec2 pos) {
     LayoutIfStale();
     Pointer& p = PointerFor(id);
-    p.data.delta = pos - p.data.position;
-    p.data.position = pos;
-    RectTransform* hitRt = Raycast(pos);
-    GameObject* hit = hitRt ? hitRt->gameObject() : nullptr;
-    p.overUI = hit != nullptr;
+    GameObject* hit = MovePointer(p, pos);
     UpdateHover(p, hit);
     if (!p.down) return;
     GameObject* drag = p.drag.get();
@@ -492,11 +493,7 @@ void UISystem::PointerMove(int id, Vec2 pos) {
 void UISystem::PointerUp(int id, Vec2 pos) {
     Layout();
     Pointer& p = PointerFor(id);
-    p.data.delta = pos - p.data.position;
-    p.data.position = pos;
-    RectTransform* hitRt = Raycast(pos);
-    GameObject* hit = hitRt ? hitRt->gameObject() : nullptr;
-    p.overUI = hit != nullptr;
+    GameObject* hit = MovePointer(p, pos);
     p.data.hit = hit;
     GameObject* press = p.press.get();
     GameObject* drag = p.drag.get();

@@ -107,6 +107,8 @@ private:
     void LayoutNode(RectTransform* rt, const Frame& parent);
     void Refresh(RectTransform* rt);
     Pointer& PointerFor(int id);
+    // Moves the pointer to pos and returns what it is over.
+    GameObject* MovePointer(Pointer& p, Vec2 pos);
     const Pointer* FindPointer(int id) const;
     void UpdateHover(Pointer& p, GameObject* hit);
     void LayoutIfStale();
