@@ -18,11 +18,12 @@ using namespace engine;
 
 namespace {
 
-int g_sink = 0;
+// volatile: each call really touches memory, in the engine and in the plain loops alike
+volatile int g_sink = 0;
 
 class Ticking : public Component {
 public:
-    void Update() override { benchmark::DoNotOptimize(++g_sink); }
+    __attribute__((noinline)) void Update() override { g_sink = g_sink + 1; }
 };
 class Idle : public Component {};
 
@@ -31,7 +32,7 @@ struct PlainBase {
     virtual void Update() = 0;
 };
 struct PlainTicking : PlainBase {
-    void Update() override { benchmark::DoNotOptimize(++g_sink); }
+    __attribute__((noinline)) void Update() override { g_sink = g_sink + 1; }
 };
 
 void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
@@ -119,7 +120,7 @@ void BM_Resume10kTimedRoutines(benchmark::State& st) {
 BENCHMARK(BM_Resume10kTimedRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainFunctionVector10k(benchmark::State& st) {
-    std::vector<std::function<void()>> v(10000, [] { ++g_sink; });
+    std::vector<std::function<void()>> v(10000, [] { g_sink = g_sink + 1; });
     for (auto _ : st)
         for (auto& f : v) f();
 }
@@ -127,13 +128,13 @@ BENCHMARK(BM_PlainFunctionVector10k)->Unit(benchmark::kMicrosecond);
 
 void BM_EventRaise10Handlers(benchmark::State& st) {
     Event<int> ev;
-    for (int i = 0; i < 10; ++i) ev.Add([](int v) { g_sink += v; });
+    for (int i = 0; i < 10; ++i) ev.Add([](int v) { g_sink = g_sink + v; });
     for (auto _ : st) ev.Invoke(1);
 }
 BENCHMARK(BM_EventRaise10Handlers);
 
 void BM_PlainFunctionVector10(benchmark::State& st) {
-    std::vector<std::function<void(int)>> v(10, [](int x) { g_sink += x; });
+    std::vector<std::function<void(int)>> v(10, [](int x) { g_sink = g_sink + x; });
     for (auto _ : st)
         for (auto& f : v) f(1);
 }
