@@ -407,11 +407,11 @@ RoutineHandle Runtime::StartRoutine(std::coroutine_handle<> h, PromiseBase& prom
             }
     }
     routines_.push_back(rec);
-    Resume(rec);
+    Resume(rec.get());
     return RoutineHandle(rec);
 }
 
-void Runtime::Resume(const std::shared_ptr<RoutineRecord>& r) {
+void Runtime::Resume(RoutineRecord* r) {
     if (r->done || r->stopRequested || !r->handle) return;
     r->running = true;
     r->wait.kind = WaitKind::None;
@@ -425,9 +425,9 @@ void Runtime::Resume(const std::shared_ptr<RoutineRecord>& r) {
         }
         // A parent waiting on this one carries on at once.
         if (auto p = r->parent.lock()) {
-            if (!p->running && !p->done && p->wait.kind == WaitKind::Record && p->wait.awaited == r) {
+            if (!p->running && !p->done && p->wait.kind == WaitKind::Record && p->wait.awaited.get() == r) {
                 p->wait.awaited.reset();
-                Resume(p);
+                Resume(p.get());
             }
         }
     }
@@ -487,11 +487,8 @@ void Runtime::ResumeRoutines(bool fixedPhase) {
                 break;
             case WaitKind::None: ready = false; break;
         }
-        if (ready) {
-            // keep alive: resuming may stop and drop it
-            auto keep = routines_[i];
-            Resume(keep);
-        }
+        // Records leave the list only in the compaction below, so r stays valid across the resume.
+        if (ready) Resume(r);
         if (r->done) anyDone = true;
     }
     if (anyDone) std::erase_if(routines_, [](const std::shared_ptr<RoutineRecord>& r) { return r->done; });

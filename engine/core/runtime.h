@@ -145,7 +145,7 @@ private:
     void FlushStarts();
     void RunHookList(HookList list);
     void ResumeRoutines(bool fixedPhase);
-    void Resume(const std::shared_ptr<RoutineRecord>& r);
+    void Resume(RoutineRecord* r);
     void RunInvokes();
     void ProcessSceneLoads();
     void ActivateScene(int buildIndex);
