@@ -7,6 +7,7 @@
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
+#include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
@@ -150,7 +151,10 @@ void BuildSplashScene() {
 void BuildGameplayScene() {
     GameData& data = Data();
 
-    engine::GameObject* cityRoot = city::BuildCity();
+    // The saved weather choice picks the look: Day 0, Night 1.
+    city::CityBuildOptions look;
+    look.night = SaveSystem::CurrentWeatherType() == 1;
+    engine::GameObject* cityRoot = city::BuildCity(nullptr, look);
     DeliveryAreaSet areas = FindCityAreas(cityRoot);
     if (!areas.deliveryAreas || !areas.tutorialPickUp) {
         engine::Log::Error(

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
+#include "engine/core/visual.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 
@@ -141,4 +142,19 @@ TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
     EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
+}
+
+// The saved weather choice (Day 0, Night 1) picks the city's look when the gameplay scene starts.
+TEST_F(FromConsent, SavedDayWeatherGivesTheDayLook) {
+    engine::Prefs::SetInt("CurrentWeatherType", 0);
+    Run(4.0f);
+    ASSERT_NE(engine::DirectionalLight::current(), nullptr);
+    EXPECT_FALSE(engine::DirectionalLight::current()->night);
+}
+
+TEST_F(FromConsent, SavedNightWeatherGivesTheNightLook) {
+    engine::Prefs::SetInt("CurrentWeatherType", 1);
+    Run(4.0f);
+    ASSERT_NE(engine::DirectionalLight::current(), nullptr);
+    EXPECT_TRUE(engine::DirectionalLight::current()->night);
 }
