@@ -360,17 +360,26 @@ GameObject* BuildOnFootControls() {
 
     struct Btn {
         const char* action;
+        const char* label;
         Vec2 pos;
         engine::Color color;
     };
     const Btn buttons[] = {
-        {"EnterVehicle", Vec2(-150, 330), engine::Color(0.2f, 0.7f, 0.3f, 0.7f)},
-        {"PickNDrop", Vec2(-150, 180), engine::Color(0.95f, 0.6f, 0.1f, 0.7f)},
-        {"CameraSwitch", Vec2(-300, 180), engine::Color(0.3f, 0.5f, 0.9f, 0.7f)},
+        {"EnterVehicle", "Enter", Vec2(-150, 330), engine::Color(0.2f, 0.7f, 0.3f, 0.7f)},
+        {"PickNDrop", "Pick / Drop", Vec2(-150, 180), engine::Color(0.95f, 0.6f, 0.1f, 0.7f)},
+        {"CameraSwitch", "Camera", Vec2(-300, 180), engine::Color(0.3f, 0.5f, 0.9f, 0.7f)},
     };
     for (const Btn& b : buttons) {
         GameObject* go = ui(b.action, root, Vec2(1, 0), b.pos, Vec2(130, 130), b.color);
         go->AddComponent<engine::OnScreenButtonControl>(OnScreenName(b.action));
+        GameObject* labelGo = GameObject::Create("Label", go->transform());
+        labelGo->AddComponent<engine::RectTransform>()->Stretch();
+        auto* label = labelGo->AddComponent<engine::Text>();
+        label->SetText(b.label);
+        label->SetFontSize(26);
+        label->SetFontStyle(engine::FontStyle::Bold);
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        label->raycastTarget = false;  // the press belongs to the button
     }
     // The aiming dot the camera cone colours; it takes no touches.
     GameObject* dot =
