@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -410,4 +411,18 @@ TEST_F(OrderLoop, NoDropAreaFailsTheOrderAndReturnsThePickUpPoint) {
     EXPECT_EQ(DropPoint(), nullptr);
     const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
     EXPECT_EQ(drops->ActiveCount(), 0) << "nothing is left out of its pool";
+}
+
+TEST_F(OrderLoop, DropOffAreaIsChosenBeforeItsPointIsTaken) {
+    ToFirstOffer();
+    orders->OrderAccepted();
+    const Transform* pickArea = orders->pickNDropPosTrans.get();
+    const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
+    ASSERT_EQ(drops->InactiveCount(), 1);
+    const Transform* seenAtSpawn = nullptr;
+    drops->objectToPoolQueue.front()->onSpawn.Add([&] { seenAtSpawn = orders->pickNDropPosTrans.get(); });
+    PickPoint()->onInteractionCompleted.Invoke();
+    ASSERT_NE(seenAtSpawn, nullptr);
+    EXPECT_NE(seenAtSpawn, pickArea) << "the drop-off area is stored before the point comes out of the pool";
+    EXPECT_EQ(seenAtSpawn, orders->pickNDropPosTrans.get());
 }
