@@ -175,3 +175,29 @@ TEST_F(PanelTest, TimedFillWithoutABarStillCompletes) {
     EXPECT_TRUE(completed) << "the splash must still move on";
     EXPECT_TRUE(log.Contains("SceneLoadManager => SetFakeLoadingPanel() fillImage is missing"));
 }
+
+TEST_F(PanelTest, SceneLoadMapsProgressFromTheStartFillAndHolds300msAt75) {
+    Frames(1);
+    panel->fillImage->SetFillAmount(0.5f);
+    engine::RunTask(panel->LoadSceneWithParameter("GamePlay"));
+    double at75 = -1, activeAt = -1;
+    int moving = 0;
+    for (int i = 0; i < 60 && activeAt < 0; ++i) {
+        const float f = panel->fill();
+        if (f < 0.75f) {
+            ++moving;
+            EXPECT_GE(f, 0.5f) << "the bar moves on from where it stood";
+            EXPECT_EQ(panel->progressText->text(), SceneLoadManager::PercentD2(f));
+        } else if (at75 < 0) {
+            EXPECT_FLOAT_EQ(f, 0.75f);
+            at75 = engine::Time::time();
+        }
+        Frames(1);
+        if (engine::SceneManager::GetActiveScene()->name() == "GamePlay") activeAt = engine::Time::time();
+    }
+    EXPECT_GE(moving, 2) << "the load takes a few frames";
+    ASSERT_GT(at75, 0);
+    ASSERT_GT(activeAt, 0);
+    EXPECT_GE(activeAt - at75, 0.3 - 1e-6) << "activation waits 300 ms at 75 %";
+    EXPECT_LE(activeAt - at75, 0.3 + 3 * kDt);
+}
