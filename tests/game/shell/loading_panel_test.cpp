@@ -15,7 +15,8 @@ struct PanelTest : GameFixture {
     SceneLoadManager* panel = nullptr;
     std::vector<std::string> reports;
     PanelTest() {
-        for (const char* name : {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu"})
+        for (const char* name :
+             {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu", "Scenes/Extra.scene"})
             engine::SceneManager::Register(name, [] {});
         panel = MakeLoadingPanel();
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
@@ -64,8 +65,9 @@ TEST_F(PanelTest, SceneNamesMatchIgnoringCaseFirstWins) {
         const char* name;
         int index;
     };
-    const Case cases[] = {{"Consent", 0},  {"splash", 1}, {"mainmenu", 2}, {"MAINMENU", 2},
-                          {"GamePlay", 3}, {"Nope", -1},  {"", -1}};
+    const Case cases[] = {{"Consent", 0},      {"splash", 1},       {"mainmenu", 2}, {"MAINMENU", 2},
+                          {"GamePlay", 3},     {"Nope", -1},        {"", -1},        {"extra", 5},
+                          {"Extra.scene", -1}, {"Scenes/Extra", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(SceneLoadManager::GetBuildIndexBySceneName(c.name), c.index) << c.name;
 }
