@@ -260,6 +260,7 @@ void OrderManagementSystem::OnPickUpInteractionCompleted() {
     SetDirection("Deliver Order");
     Transform* area =
         TutorialCompleted() ? GetTargetDestination(PlayerTransform()) : tutorialDropTargetPointTrans.get();
+    if (area) pickNDropPosTrans = area;
     PoolSystemManager* pool = PoolSystemManager::Instance();
     engine::GameObject* go =
         (area && pool) ? pool->GetPooledObject(dropInteractablePoint, area->position(), area->rotation())
@@ -274,7 +275,6 @@ void OrderManagementSystem::OnPickUpInteractionCompleted() {
         OrderFailed();
         return;
     }
-    pickNDropPosTrans = area;
     currentDropInteractablePoint = point;
     engine::Ref<OrderManagementSystem> self(this);
     point->onInteractionCompleted.Add(

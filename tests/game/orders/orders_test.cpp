@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -410,4 +411,88 @@ TEST_F(OrderLoop, NoDropAreaFailsTheOrderAndReturnsThePickUpPoint) {
     EXPECT_EQ(DropPoint(), nullptr);
     const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
     EXPECT_EQ(drops->ActiveCount(), 0) << "nothing is left out of its pool";
+}
+
+TEST_F(OrderLoop, DropOffAreaIsChosenBeforeItsPointIsTaken) {
+    ToFirstOffer();
+    orders->OrderAccepted();
+    const Transform* pickArea = orders->pickNDropPosTrans.get();
+    const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
+    ASSERT_EQ(drops->InactiveCount(), 1);
+    const Transform* seenAtSpawn = nullptr;
+    drops->objectToPoolQueue.front()->onSpawn.Add([&] { seenAtSpawn = orders->pickNDropPosTrans.get(); });
+    PickPoint()->onInteractionCompleted.Invoke();
+    ASSERT_NE(seenAtSpawn, nullptr);
+    EXPECT_NE(seenAtSpawn, pickArea) << "the drop-off area is stored before the point comes out of the pool";
+    EXPECT_EQ(seenAtSpawn, orders->pickNDropPosTrans.get());
+}
+
+TEST_F(OrderLoop, OfferTicksGoToTheListenersOfTheOfferMoment) {
+    std::vector<int> leaving;
+    const engine::EventToken token =
+        orders->onNewOrderTimerUpdate.Add([&](int, int s) { leaving.push_back(s); });
+    ToFirstOffer();
+    // Listeners changed after the offer appeared do not change whom its countdown ticks to.
+    orders->onNewOrderTimerUpdate.Remove(token);
+    std::vector<int> late;
+    orders->onNewOrderTimerUpdate.Add([&](int, int s) { late.push_back(s); });
+    Seconds(2.5f);
+    EXPECT_TRUE(late.empty()) << "added after the offer: no tick of this offer";
+    EXPECT_EQ(leaving, (std::vector<int>{10, 9, 8})) << "removed after the offer: still ticked by it";
+    orders->OrderRejected();
+    UntilEvent("wait", 2);
+    events.clear();
+    UntilEvent("appear Cheese Burger", 7);
+    EXPECT_EQ(late, std::vector<int>{10}) << "the next offer ticks to the listeners standing then";
+    EXPECT_EQ(leaving.size(), 3u);
+}
+
+TEST_F(OrderLoop, UpdateNewOrderInfoTicksToItsListenerThenTimesOut) {
+    UntilEvent("wait", 5);
+    std::vector<std::string> ticks;
+    orders->UpdateNewOrderInfo(
+        3, [&](int m, int s) { ticks.push_back(std::to_string(m) + ":" + std::to_string(s)); });
+    EXPECT_EQ(ticks, std::vector<std::string>{"0:3"}) << "the first tick at once";
+    EXPECT_FALSE(Has("offer tick 0:3")) << "only the listener handed over hears it";
+    events.clear();
+    rt.AdvanceUntil([&] { return Has("offer timeout"); }, 4, kDt);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"0:3", "0:2", "0:1"}));
+    ASSERT_TRUE(Has("offer timeout"));
+    Frames(2);
+    EXPECT_TRUE(log.Count("OrderSystemManager=> WaitForNewOrder()") >= 2) << "a time-out waits again";
+}
+
+TEST_F(OrderLoop, TimeOutPopupNamesTheLiveCustomersGender) {
+    struct Case {
+        const char* what;
+        bool pickedUp;                     // the drop-off point is the live one
+        std::optional<GenderType> gender;  // the customer at the live point
+        GenderType expected;
+    };
+    const Case cases[] = {
+        {"pick-up customer", false, GenderType::Female, GenderType::Female},
+        {"pick-up point without a customer", false, std::nullopt, GenderType::Male},
+        {"drop-off customer", true, GenderType::Female, GenderType::Female},
+        {"drop-off point without a customer", true, std::nullopt, GenderType::Male},
+    };
+    orders->orderCompleteDuration = 2;
+    ToFirstOffer();
+    for (const Case& c : cases) {
+        if (!orders->IsOfferStanding()) UntilEvent("appear Cheese Burger", 20);
+        ASSERT_TRUE(orders->IsOfferStanding()) << c.what;
+        orders->OrderAccepted();
+        ASSERT_NE(PickPoint(), nullptr) << c.what;
+        if (c.pickedUp) PickPoint()->onInteractionCompleted.Invoke();
+        CustomerPointBase* live = c.pickedUp ? static_cast<CustomerPointBase*>(DropPoint())
+                                             : static_cast<CustomerPointBase*>(PickPoint());
+        ASSERT_NE(live, nullptr) << c.what;
+        live->customerGender = c.gender;
+        const int calls = hud->orderTimeOutPanelCalls;
+        rt.AdvanceUntil([&] { return hud->orderTimeOutPanelCalls > calls; }, 4, kDt);
+        ASSERT_EQ(hud->orderTimeOutPanelCalls, calls + 1) << c.what;
+        EXPECT_EQ(hud->lastTimeOutGender, c.expected) << c.what;
+        live->customerGender.reset();
+        events.clear();
+        orders->OrderFailed();
+    }
 }

@@ -15,7 +15,8 @@ struct PanelTest : GameFixture {
     SceneLoadManager* panel = nullptr;
     std::vector<std::string> reports;
     PanelTest() {
-        for (const char* name : {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu"})
+        for (const char* name :
+             {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu", "Scenes/Extra.scene"})
             engine::SceneManager::Register(name, [] {});
         panel = MakeLoadingPanel();
         panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
@@ -64,8 +65,9 @@ TEST_F(PanelTest, SceneNamesMatchIgnoringCaseFirstWins) {
         const char* name;
         int index;
     };
-    const Case cases[] = {{"Consent", 0},  {"splash", 1}, {"mainmenu", 2}, {"MAINMENU", 2},
-                          {"GamePlay", 3}, {"Nope", -1},  {"", -1}};
+    const Case cases[] = {{"Consent", 0},      {"splash", 1},       {"mainmenu", 2}, {"MAINMENU", 2},
+                          {"GamePlay", 3},     {"Nope", -1},        {"", -1},        {"extra", 5},
+                          {"Extra.scene", -1}, {"Scenes/Extra", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(SceneLoadManager::GetBuildIndexBySceneName(c.name), c.index) << c.name;
 }
@@ -174,4 +176,30 @@ TEST_F(PanelTest, TimedFillWithoutABarStillCompletes) {
     Seconds(0.2f);
     EXPECT_TRUE(completed) << "the splash must still move on";
     EXPECT_TRUE(log.Contains("SceneLoadManager => SetFakeLoadingPanel() fillImage is missing"));
+}
+
+TEST_F(PanelTest, SceneLoadMapsProgressFromTheStartFillAndHolds300msAt75) {
+    Frames(1);
+    panel->fillImage->SetFillAmount(0.5f);
+    engine::RunTask(panel->LoadSceneWithParameter("GamePlay"));
+    double at75 = -1, activeAt = -1;
+    int moving = 0;
+    for (int i = 0; i < 60 && activeAt < 0; ++i) {
+        const float f = panel->fill();
+        if (f < 0.75f) {
+            ++moving;
+            EXPECT_GE(f, 0.5f) << "the bar moves on from where it stood";
+            EXPECT_EQ(panel->progressText->text(), SceneLoadManager::PercentD2(f));
+        } else if (at75 < 0) {
+            EXPECT_FLOAT_EQ(f, 0.75f);
+            at75 = engine::Time::time();
+        }
+        Frames(1);
+        if (engine::SceneManager::GetActiveScene()->name() == "GamePlay") activeAt = engine::Time::time();
+    }
+    EXPECT_GE(moving, 2) << "the load takes a few frames";
+    ASSERT_GT(at75, 0);
+    ASSERT_GT(activeAt, 0);
+    EXPECT_GE(activeAt - at75, 0.3 - 1e-6) << "activation waits 300 ms at 75 %";
+    EXPECT_LE(activeAt - at75, 0.3 + 3 * kDt);
 }
