@@ -177,9 +177,10 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
 
     auto* cone = camGo->AddComponent<RaycastFoodBoxInteraction>();
     cone->cam = camera;
-    // The casts must see past the courier and the vehicles' own bodies.
-    cone->interactionLayers =
-        engine::LayerBit(kPlayerLayer) | engine::LayerBit(2) | engine::LayerBit(kWheelColliderLayer);
+    // The casts must see past the courier, the vehicles' own bodies and the ground, so a point
+    // whose collider sits partly in the pavement is not hidden by it.
+    cone->interactionLayers = engine::LayerBit(kPlayerLayer) | engine::LayerBit(2) |
+                              engine::LayerBit(kWheelColliderLayer) | engine::LayerBit(kGroundLayer);
     // The on-foot rig stands about 4 m behind the courier, so the cone reaches 3 m past it.
     cone->rayDistance = 7.0f;
 

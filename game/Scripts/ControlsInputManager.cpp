@@ -126,9 +126,9 @@ void ControlsInputManager::CameraSwitch(const engine::CallbackContext& ctx) {
 }
 
 void ControlsInputManager::SwipeDetected(const std::vector<engine::Finger>& fingers) {
+    // Every free finger counts; the list keeps its room once grown, so steady frames allocate nothing.
     for (const engine::Finger& f : fingers)
-        if (!f.startedOverUI && notTouchingUIFingersList.size() < notTouchingUIFingersList.capacity())
-            notTouchingUIFingersList.push_back(f);
+        if (!f.startedOverUI) notTouchingUIFingersList.push_back(f);
     if (notTouchingUIFingersList.empty()) {
         lookInput = engine::Vec2(0);
         return;

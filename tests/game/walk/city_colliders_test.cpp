@@ -2,7 +2,11 @@
 // stopped by a wall, and the camera cone looks past the ground.
 #include <memory>
 
+#include "Scripts/CameraSwitcher.h"
+#include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/RaycastFoodBoxInteraction.h"
 #include "city/city_builder.h"
+#include "engine/camera/virtual_camera.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -41,6 +45,26 @@ TEST_F(CityCollidersTest, TheCourierStepsOntoThePavementAndStopsAtTheWall) {
     const Vec3 atWall = c.controller->transform()->position();
     EXPECT_LT(atWall.z, 10.0f - 0.3f + 0.05f) << "the capsule stops at the building's face";
     EXPECT_GT(atWall.z, 9.0f);
+}
+
+TEST_F(CityCollidersTest, TheCameraConeLooksPastTheGround) {
+    CameraSwitcher* cams = content::BuildCameraRigs(Vec3(0), engine::Quat(1, 0, 0, 0));
+    engine::Camera* cam = cams->mainCamera.get();
+    cam->GetComponent<engine::CameraBrain>()->SetEnabled(false);  // hold the camera where it is put
+    cam->transform()->SetPositionAndRotation(Vec3(0, 1.5f, 0), engine::Quat(1, 0, 0, 0));
+    auto* cone = cam->GetComponent<RaycastFoodBoxInteraction>();
+    ASSERT_NE(cone, nullptr);
+    // A drop-off point whose collider sits half in the ground 3 m ahead: only the 30-degree-down row
+    // reaches it, and that cast touches the ground first on its way.
+    engine::Runtime::Current().BeginBuild();
+    engine::GameObject* go = engine::GameObject::Create("DropUp");
+    go->SetTag("DropUp");
+    go->transform()->SetPosition(Vec3(0, 0, 3));
+    go->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+    auto* point = go->AddComponent<DropInteractablePoint>();
+    engine::Runtime::Current().EndBuild();
+    Frames(2);
+    EXPECT_EQ(cone->currentDropUp.get(), point);
 }
 
 }  // namespace

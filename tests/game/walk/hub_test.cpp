@@ -108,7 +108,7 @@ TEST_F(HubTest, LookAveragesOnlyFingersThatDidNotStartOverTheUI) {
         Vec2 look;
         bool raised;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"joystick finger and a free drag",
          {finger(true, {100, 100}, {140, 90}), finger(false, {500, 300}, {512, 300})},
          {12, 0},
@@ -119,7 +119,10 @@ TEST_F(HubTest, LookAveragesOnlyFingersThatDidNotStartOverTheUI) {
          true},
         {"a resting finger", {finger(false, {300, 300}, {300, 300})}, {0, 0}, true},
         {"only fingers over the UI", {finger(true, {10, 10}, {60, 60})}, {0, 0}, false},
+        // More fingers than the scratch list starts with room for: every one still counts.
+        {"twenty free drags", std::vector<Finger>(19, finger(false, {0, 0}, {0, 0})), {1, 0}, true},
     };
+    cases.back().fingers.push_back(finger(false, {0, 0}, {20, 0}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Vec2> swipes;

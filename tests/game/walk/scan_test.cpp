@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Scripts/InteractableItemBase/InteractableBase.h"
+#include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
 #include "Scripts/PlayerInteractionHandler.h"
+#include "Scripts/PlayerItemHolder.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -169,6 +171,38 @@ TEST_F(ScanTest, OtherLayersAreNotScanned) {
     Add("Elsewhere", kInside, 0);
     Seconds(0.3f);
     EXPECT_TRUE(reports.empty());
+}
+
+using ScanOnThePlayer = WalkFixture;
+
+TEST_F(ScanOnThePlayer, APointInRangeStaysWithTheItemHolderWhileTheScanIsOff) {
+    MyCharacterController* player = content::BuildCourierCharacter(nullptr, Vec3(0), engine::Quat(1, 0, 0, 0))
+                                        ->GetComponent<MyCharacterController>();
+    PlayerInteractionHandler* scan = player->playerInteractionHandler.get();
+    PlayerItemHolder* holder = player->playerItemHolder.get();
+    engine::Runtime::Current().BeginBuild();
+    engine::GameObject* go = engine::GameObject::Create("Point");
+    go->SetLayer(content::kInteractableLayer);
+    go->transform()->SetPosition(kInside);
+    go->AddComponent<engine::BoxCollider>()->SetTrigger(true);
+    auto* point = go->AddComponent<PickUpInteractablePoint>();
+    engine::Runtime::Current().EndBuild();
+    std::vector<std::string> heard;
+    point->onInteractionStartedEvent.Add(
+        [&] { heard.push_back(holder->IsSubscribed(point) ? "started, held" : "started"); });
+    point->onInteractionEndedEvent.Add(
+        [&] { heard.push_back(holder->IsSubscribed(point) ? "ended, held" : "ended"); });
+    Seconds(0.3f);
+    ASSERT_TRUE(holder->IsSubscribed(point));
+    scan->SetEnabled(false);
+    point->transform()->SetPosition(Vec3(0, 1, 30));  // out of range, but nobody is looking
+    Seconds(0.5f);
+    EXPECT_TRUE(holder->IsSubscribed(point)) << "the ride keeps what was in range";
+    EXPECT_EQ(heard, std::vector<std::string>{"started"});
+    scan->SetEnabled(true);
+    EXPECT_FALSE(holder->IsSubscribed(point));
+    EXPECT_EQ(heard, (std::vector<std::string>{"started", "ended"}));
+    EXPECT_TRUE(scan->InteractableBaseList().empty());
 }
 
 }  // namespace

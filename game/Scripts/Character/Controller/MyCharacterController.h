@@ -58,6 +58,16 @@ public:
 
     // The movement vector: frozen while overrideUserInput is set, else the hub's (or (0, 0)).
     engine::Vec2 _MoveInput();
+    bool _StopMovement() const { return stopMovement; }
+    void Set_StopMovement(bool value) { stopMovement = value; }
+    bool _StopRotation() const { return stopRotation; }
+    void Set_StopRotation(bool value) { stopRotation = value; }
+    bool _HandleGravity() const { return handleGravity; }
+    void Set_HandleGravity(bool value) { handleGravity = value; }
+    bool IsSprinting() const { return isSprinting; }
+    void SetIsSprinting(bool value) { isSprinting = value; }
+    bool IsGrounded() const { return isGrounded; }
+    void SetIsGrounded(bool value) { isGrounded = value; }
     bool OverrideUserInput() const { return overrideUserInput; }
     bool IsPlayerActive() const { return isPlayerActive; }
     PlayerBehaviourBase* _ThirdPersonBehaviour() const;
