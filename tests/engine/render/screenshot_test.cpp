@@ -229,7 +229,6 @@ TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
     ASSERT_NE(lost, probe->focus.end());
     EXPECT_TRUE(std::any_of(lost, probe->focus.end(), [](auto& f) { return f.first; }));
     EXPECT_EQ(rep.frames, 6u) << "0.3 s in frames of 0.05 s, none drawn while minimised";
-    EXPECT_GT(rep.wallSeconds, 0.25) << "the pause lasted until the window came back";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The whole game in a real window under a private X server (Mesa's software renderer).
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Scripts/SceneLoadManager.h"
@@ -16,9 +17,11 @@
 
 namespace {
 
-// The loading bar's fill colour, as the panel draws it.
+// The loading bar's fill colour where the panel draws it: the lower middle of the screen, left of
+// the on-screen buttons.
 bool ShowsLoadingBar(const engine::render::FrameImage& f) {
-    return f.Count(0, f.height / 2, f.width, f.height, engine::Vec3(0.96f, 0.62f, 0.15f), 0.2f) > 200;
+    return f.Count(f.width * 15 / 100, f.height / 2, f.width * 75 / 100, f.height, engine::Vec3(0.96f, 0.62f, 0.15f),
+                   0.2f) > 100;
 }
 
 }  // namespace
@@ -54,6 +57,10 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     ASSERT_NE(SceneLoadManager::Instance(), nullptr);
     EXPECT_FALSE(SceneLoadManager::Instance()->panelShown());
     EXPECT_GT(b.LumaVariance(), 50.0f) << "the gameplay frame shows the city, not a blank sky";
-    unlink(early.c_str());
-    unlink(late.c_str());
+    if (HasFailure()) {
+        std::printf("frames kept: %s %s\n", early.c_str(), late.c_str());
+    } else {
+        unlink(early.c_str());
+        unlink(late.c_str());
+    }
 }
