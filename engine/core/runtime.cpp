@@ -354,7 +354,8 @@ void Runtime::DestroyObjectTree(GameObject* go) {
     std::vector<Transform*> kids = go->transform_->children();
     for (Transform* k : kids) DestroyObjectTree(k->gameObject());
     for (System* s : systems_) s->OnObjectDestroyed(go);
-    Tweens::Kill(go, false);
+    if (const int n = Tweens::Kill(go, false))
+        Log::Warning(std::to_string(n) + " tween(s) stopped: their target '" + go->name() + "' was destroyed.");
     if (Transform* p = go->transform_->parent_) {
         auto& s = p->children_;
         s.erase(std::find(s.begin(), s.end(), go->transform_));
@@ -374,7 +375,8 @@ void Runtime::DestroyComponent(Component* c) {
     if (c->startPending_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, (Component*)nullptr);
     StopRoutinesStartedBy(c->GetInstanceID());
     CancelInvokes(c, {}, true);
-    Tweens::Kill(c, false);
+    if (const int n = Tweens::Kill(c, false))
+        Log::Warning(std::to_string(n) + " tween(s) stopped: their target '" + c->name() + "' was destroyed.");
     for (System* s : systems_) s->OnComponentDestroyed(c);
     if (GameObject* go = c->gameObject_) {
         std::erase_if(go->components_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });

@@ -1,6 +1,9 @@
 #include "engine/core/tween.h"
 
 #include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -257,6 +260,7 @@ void Tweens::Advance(float scaledDt, float realDt) {
         if (t->killed) continue;
         if (TargetGone(*t)) {
             t->killed = true;
+            Log::Warning("Tween " + std::to_string(t->id) + " stopped: its target is gone.");
             continue;
         }
         float dt = t->unscaled ? realDt : scaledDt;

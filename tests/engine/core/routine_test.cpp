@@ -259,10 +259,12 @@ TEST(Tweens, KillsZeroLengthAndDeadTargets) {
     auto* other = GameObject::Create("gone");
     int touched = 0;
     Tweens::Float(other, 0, 1, 1.0f, [&](float) { ++touched; });
+    LogCapture log;
     GameObject::Destroy(other);
     rt.Step(0.05f);  // destruction lands at the end of this frame
     const int before = touched;
     rt.Advance(0.5f, 0.05f);
     EXPECT_EQ(touched, before);
+    EXPECT_EQ(log.Count("tween(s) stopped: their target 'gone' was destroyed"), 1);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
