@@ -11,7 +11,12 @@
 #include <cstring>
 #include <thread>
 
+#include <imgui.h>
+
 #include "engine/core/log.h"
+#include "engine/core/visual.h"
+#include "engine/physics/physics.h"
+#include "engine/render/frame.h"
 #include "engine/render/gl.h"
 #include "engine/render/painter.h"
 #include "engine/input/sdl_feed.h"
@@ -188,6 +193,7 @@ int GameWindow::Open(const WindowOptions& options) {
     s.nextShot = 0;
     s.fullscreen = options.fullscreen;
     s.overlay = options.debugOverlay;
+    if (options.colliderLines) Physics::SetDebugDraw(true);
     s.minimised = false;
     s.lastFrameEnd = Now();
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
@@ -255,6 +261,10 @@ bool GameWindow::PumpEvents(Runtime& runtime) {
                     s.overlay = !s.overlay;
                     continue;
                 }
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F4) {
+                    Physics::SetDebugDraw(!Physics::debugDraw());
+                    continue;
+                }
                 break;
             default: break;
         }
@@ -280,11 +290,38 @@ void GameWindow::Frame(Runtime& runtime, float dt) {
     s.frameMs = static_cast<float>((Now() - start) * 1000.0);
 }
 
+namespace {
+// The colliders' outlines over the scene, projected through the main camera.
+void DrawColliderLines(ImDrawList* dl, int width, int height) {
+    if (!Physics::debugDraw() || !dl || width <= 0 || height <= 0) return;
+    const Camera* cam = Camera::main();
+    if (!cam) return;
+    const Transform* t = cam->transform();
+    const Mat4 viewProj =
+        PerspectiveProjection(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                              cam->nearClip, cam->farClip) *
+        ViewMatrix(t->position(), t->rotation());
+    auto toScreen = [&](const Vec3& p, ImVec2& out) {
+        const Vec4 c = viewProj * Vec4(p, 1.0f);
+        if (c.w <= 1e-3f) return false;  // behind the camera
+        out = ImVec2((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(width),
+                     (0.5f - c.y / c.w * 0.5f) * static_cast<float>(height));
+        return true;
+    };
+    for (const DebugLine& l : Physics::DebugLines()) {
+        ImVec2 a, b;
+        if (toScreen(l.a, a) && toScreen(l.b, b))
+            dl->AddLine(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(l.color.r, l.color.g, l.color.b, l.color.a)));
+    }
+}
+}  // namespace
+
 void GameWindow::Draw(float dt, bool finish) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);
+    DrawColliderLines(s.painter.drawList(), s.width, s.height);
     PaintUi();
     if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);
     s.painter.EndFrame();

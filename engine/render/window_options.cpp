@@ -99,6 +99,10 @@ OptionResult ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, 
         o.debugOverlay = true;
         return OptionResult::Taken;
     }
+    if (arg == "--collider-lines") {
+        o.colliderLines = true;
+        return OptionResult::Taken;
+    }
     if (arg == "--no-shadows") {
         o.shadows = false;
         return OptionResult::Taken;
@@ -114,7 +118,8 @@ const char* WindowOptionsUsage() {
            "  --quit-after T         end the run at game time T seconds\n"
            "  --exit-after-screenshots  end the run once the last screenshot is saved\n"
            "  --debug-overlay        show frame time, draw calls and triangles (F3 toggles)\n"
-           "  --no-shadows           draw without the shadow map\n";
+           "  --no-shadows           draw without the shadow map\n"
+           "  --collider-lines       outline the physics colliders (F4 toggles)\n";
 }
 
 }  // namespace engine::render

@@ -24,6 +24,7 @@ struct WindowOptions {
     // The run ends after the last screenshot is taken.
     bool quitAfterScreenshots = false;
     bool debugOverlay = false;
+    bool colliderLines = false;  // physics debug outlines
     bool shadows = true;
 };
 
