@@ -99,22 +99,24 @@ void ApplyCityLook(GameObject* cityRoot, bool night) {
     Transform* sunT = cityRoot->transform()->Find(kSunName);
     DirectionalLight* sun = sunT ? sunT->gameObject()->GetComponent<DirectionalLight>() : nullptr;
     if (!sun) return;
+    struct Look {
+        Color color;
+        float intensity;
+        Color ambient, fog;
+        float fogStart, fogEnd;
+    };
+    static constexpr Look kDay{Color(1.0f, 0.97f, 0.9f, 1.0f), 1.0f, Color(0.45f, 0.5f, 0.6f, 1.0f),
+                               Color(0.7f, 0.8f, 0.9f, 1.0f), 150.0f, 500.0f};
+    static constexpr Look kNight{Color(0.55f, 0.62f, 0.85f, 1.0f), 0.25f, Color(0.12f, 0.14f, 0.22f, 1.0f),
+                                 Color(0.05f, 0.06f, 0.1f, 1.0f), 60.0f, 320.0f};
+    const Look& look = night ? kNight : kDay;
     sun->night = night;
-    if (night) {
-        sun->color = Color(0.55f, 0.62f, 0.85f, 1.0f);
-        sun->intensity = 0.25f;
-        sun->ambient = Color(0.12f, 0.14f, 0.22f, 1.0f);
-        sun->fogColor = Color(0.05f, 0.06f, 0.1f, 1.0f);
-        sun->fogStart = 60.0f;
-        sun->fogEnd = 320.0f;
-    } else {
-        sun->color = Color(1.0f, 0.97f, 0.9f, 1.0f);
-        sun->intensity = 1.0f;
-        sun->ambient = Color(0.45f, 0.5f, 0.6f, 1.0f);
-        sun->fogColor = Color(0.7f, 0.8f, 0.9f, 1.0f);
-        sun->fogStart = 150.0f;
-        sun->fogEnd = 500.0f;
-    }
+    sun->color = look.color;
+    sun->intensity = look.intensity;
+    sun->ambient = look.ambient;
+    sun->fogColor = look.fog;
+    sun->fogStart = look.fogStart;
+    sun->fogEnd = look.fogEnd;
 }
 
 }  // namespace city

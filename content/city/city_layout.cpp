@@ -327,17 +327,13 @@ struct Generator {
             AddQuad(c.nav, {s.minX, in.minZ, in.minX, in.maxZ}, k, NavArea::Pavement);
             AddQuad(c.nav, {in.maxX, in.minZ, s.maxX, in.maxZ}, k, NavArea::Pavement);
         }
-        const Rect o = c.outerPavement, r = c.roadArea;
-        const Rect strips[4] = {{o.minX, o.minZ, o.maxX, r.minZ},
-                                {o.minX, r.maxZ, o.maxX, o.maxZ},
-                                {o.minX, r.minZ, r.minX, r.maxZ},
-                                {r.maxX, r.minZ, o.maxX, r.maxZ}};
-        for (const Rect& s : strips) {
+        for (const Rect& s : OuterPavementStrips(c)) {
             AddBox(c, {s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, ColliderKind::Kerb);
             AddQuad(c.nav, s, k, NavArea::Pavement);
         }
         // The boundary wall keeps vehicles inside the city.
         const float t = 1.0f, h = 1.6f;
+        const Rect o = c.outerPavement;
         const Rect w = o.Inset(-t);
         AddBox(c, {w.minX, 0, w.minZ}, {w.maxX, h, o.minZ}, ColliderKind::Wall);
         AddBox(c, {w.minX, 0, o.maxZ}, {w.maxX, h, w.maxZ}, ColliderKind::Wall);
@@ -577,6 +573,14 @@ int NearestPavementLane(const CityLayout& city, const Vec3& p, float* distance) 
     }
     if (distance) *distance = bestD;
     return best;
+}
+
+std::array<Rect, 4> OuterPavementStrips(const CityLayout& city) {
+    const Rect o = city.outerPavement, r = city.roadArea;
+    return {{{o.minX, o.minZ, o.maxX, r.minZ},
+             {o.minX, r.maxZ, o.maxX, o.maxZ},
+             {o.minX, r.minZ, r.minX, r.maxZ},
+             {r.maxX, r.minZ, o.maxX, r.maxZ}}};
 }
 
 }  // namespace city

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The city as plain data: streets and lanes, blocks and buildings, pavements and their walking
 // lanes, delivery areas, spawn points, and the collision and navigation geometry beside them.
 // World axes: +X east (right), +Y up, +Z north (forward). Traffic keeps to the right.
@@ -209,6 +210,8 @@ const CityLayout& DefaultCity();
 
 // Queries over the layout.
 bool IsOnPavement(const CityLayout& city, const Vec3& p);
+// The four strips of pavement between the ring road and the city's outer edge.
+std::array<Rect, 4> OuterPavementStrips(const CityLayout& city);
 bool IsOnRoad(const CityLayout& city, const Vec3& p);
 // The street whose centre line is nearest (horizontally); -1 when there are none.
 int NearestStreet(const CityLayout& city, const Vec3& p, float* distance = nullptr);

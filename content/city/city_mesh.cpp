@@ -311,12 +311,7 @@ std::vector<CityMesh> BuildCityMeshes(const CityLayout& city) {
         // Outer pavement, its kerb, and the boundary wall.
         MeshBuilder& m = targets[nb].solid;
         const float k = city.params.kerbHeight;
-        const Rect o = city.outerPavement, r = city.roadArea;
-        const Rect strips[4] = {{o.minX, o.minZ, o.maxX, r.minZ},
-                                {o.minX, r.maxZ, o.maxX, o.maxZ},
-                                {o.minX, r.minZ, r.minX, r.maxZ},
-                                {r.maxX, r.minZ, o.maxX, r.maxZ}};
-        for (const Rect& s : strips) {
+        for (const Rect& s : OuterPavementStrips(city)) {
             m.BoxSides({s.minX, 0, s.minZ}, {s.maxX, k, s.maxZ}, kKerb);
             m.FlatRect(s, k, kPavement);
         }

@@ -94,21 +94,14 @@ void UISystem::Refresh(RectTransform* rt) {
             if (!n.childRT[i]) n.childRT[i] = ch[i]->gameObject()->GetComponent<RectTransform>();
         return;
     }
+    // Every component slot back to none; the child lists keep their storage.
+    auto childT = std::move(n.childT);
+    auto childRT = std::move(n.childRT);
+    n = RectTransform::Node{};
+    n.childT = std::move(childT);
+    n.childRT = std::move(childRT);
     n.gen = gen_;
     n.compCount = go->components().size();
-    n.graphic = nullptr;
-    n.selectable = nullptr;
-    n.canvas = nullptr;
-    n.group = nullptr;
-    n.layout = nullptr;
-    n.element = nullptr;
-    n.fitter = nullptr;
-    n.scroll = nullptr;
-    n.mask = nullptr;
-    n.slider = nullptr;
-    n.input = nullptr;
-    n.outline = nullptr;
-    n.text = nullptr;
     for (const auto& sp : go->components()) {
         Component* c = sp.get();
         if (c->destroyRequested()) continue;
