@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "city/spline.h"
 #include "engine/core/math.h"
+#include "engine/nav/spline.h"
 
 namespace city {
 
 using engine::Color;
 using engine::Quat;
+using engine::Spline;
+using engine::SplineProjection;
 using engine::Vec3;
 
 struct Rect {

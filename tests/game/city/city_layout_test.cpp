@@ -6,7 +6,7 @@
 #include <set>
 
 #include "city/city_layout.h"
-#include "city/spline.h"
+#include "engine/nav/spline.h"
 
 namespace {
 

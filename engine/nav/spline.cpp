@@ -1,10 +1,10 @@
-#include "city/spline.h"
+#include "engine/nav/spline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace city {
+namespace engine {
 
 Spline::Spline(std::vector<Vec3> points, bool closed) : points_(std::move(points)), closed_(closed) {
     if (points_.empty()) return;
@@ -62,7 +62,7 @@ Vec3 Spline::DirectionAt(double percent) const {
     return glm::normalize(SegmentEnd(seg) - points_[seg]);
 }
 
-Quat Spline::RotationAt(double percent) const { return engine::math::LookRotation(DirectionAt(percent)); }
+Quat Spline::RotationAt(double percent) const { return math::LookRotation(DirectionAt(percent)); }
 
 SplineProjection Spline::Project(const Vec3& position) const {
     SplineProjection best;
@@ -95,4 +95,4 @@ SplineProjection Spline::Project(const Vec3& position) const {
     return best;
 }
 
-}  // namespace city
+}  // namespace engine

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "city/spline.h"
+#include "engine/nav/spline.h"
 
 namespace {
 
-using city::Spline;
-using city::Vec3;
+using engine::Spline;
+using engine::Vec3;
 
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -43,7 +43,7 @@ TEST(Spline, ProjectFindsNearestPointAndFraction) {
     for (const ProjectCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Spline s = c.closed ? Square() : Ell();
-        const city::SplineProjection p = s.Project(c.query);
+        const engine::SplineProjection p = s.Project(c.query);
         ExpectNear(p.position, c.position);
         EXPECT_NEAR(p.percent, c.percent, 1e-6);
         EXPECT_NEAR(p.distance, c.distance, 1e-4f);
@@ -77,7 +77,7 @@ TEST(Spline, EvaluateAndDirectionAlongTheLength) {
 TEST(Spline, ProjectingAnEvaluatedPointGivesItsFractionBack) {
     const Spline s({{0, 0, 0}, {3, 0, 4}, {3, 1, 10}, {-2, 0, 12}}, false);
     for (double t = 0.0; t <= 1.0; t += 0.05) {
-        const city::SplineProjection p = s.Project(s.Evaluate(t));
+        const engine::SplineProjection p = s.Project(s.Evaluate(t));
         EXPECT_NEAR(p.percent, t, 1e-5) << t;
         EXPECT_NEAR(p.distance, 0.0f, 1e-4f) << t;
     }
@@ -101,7 +101,7 @@ TEST(Spline, DegenerateShapesGiveFiniteAnswers) {
         EXPECT_NEAR(glm::length(d), 1.0f, 1e-5f) << t;
         ExpectNear(d, {1, 0, 0});
     }
-    const city::SplineProjection p = repeated.Project({2, 0, 1});
+    const engine::SplineProjection p = repeated.Project({2, 0, 1});
     ExpectNear(p.position, {2, 0, 0});
     EXPECT_NEAR(p.percent, 0.4, 1e-6);
 }

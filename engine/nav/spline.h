@@ -1,14 +1,11 @@
 #pragma once
-// Polyline spline with a cumulative length table: the shape pedestrians walk along.
+// Polyline spline with a cumulative length table: lanes that pedestrians and traffic follow.
 #include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
 
-namespace city {
-
-using engine::Quat;
-using engine::Vec3;
+namespace engine {
 
 struct SplineProjection {
     Vec3 position{0};
@@ -55,4 +52,4 @@ private:
     std::vector<float> cumulative_;
 };
 
-}  // namespace city
+}  // namespace engine
