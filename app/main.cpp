@@ -27,7 +27,7 @@
 namespace {
 
 std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
+    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir("courier") : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),

@@ -499,17 +499,17 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) {
     return v ? std::move(*v) : std::string(def);
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(std::string_view appName) {
     // Relative XDG paths are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return (fs::path(xdg) / "courier").string();
+        return (fs::path(xdg) / appName).string();
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* pw = getpwuid(getuid());
         home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : nullptr;
     }
-    if (!home) return "courier-data";
-    return (fs::path(home) / ".local" / "share" / "courier").string();
+    if (!home) return std::string(appName) + "-data";
+    return (fs::path(home) / ".local" / "share" / appName).string();
 }
 
 }  // namespace engine

@@ -67,7 +67,8 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 };
 
-// The user's data directory: --data-dir, else $XDG_DATA_HOME/courier, else ~/.local/share/courier.
-std::string DefaultDataDir();
+// The application's folder in the user's data directory: $XDG_DATA_HOME/<appName>, else
+// ~/.local/share/<appName>.
+std::string DefaultDataDir(std::string_view appName);
 
 }  // namespace engine

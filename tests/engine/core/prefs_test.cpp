@@ -584,11 +584,11 @@ struct DataDirCase {
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {
     const DataDirCase cases[] = {
-        {"/data/xdg", "/home/ann", "/data/xdg/courier"},
-        {"/data/xdg/", "/home/ann", "/data/xdg/courier"},
-        {"relative/xdg", "/home/ann", "/home/ann/.local/share/courier"},
-        {"", "/home/ann", "/home/ann/.local/share/courier"},
-        {nullptr, "/home/ann", "/home/ann/.local/share/courier"},
+        {"/data/xdg", "/home/ann", "/data/xdg/someapp"},
+        {"/data/xdg/", "/home/ann", "/data/xdg/someapp"},
+        {"relative/xdg", "/home/ann", "/home/ann/.local/share/someapp"},
+        {"", "/home/ann", "/home/ann/.local/share/someapp"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/someapp"},
     };
     auto saved = [](const char* n) -> std::optional<std::string> {
         const char* v = getenv(n);
@@ -601,7 +601,7 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
     for (const auto& c : cases) {
         c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(DefaultDataDir(), c.want) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(DefaultDataDir("someapp"), c.want) << (c.xdg ? c.xdg : "(unset)");
     }
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);

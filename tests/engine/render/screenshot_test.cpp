@@ -38,8 +38,9 @@ protected:
         auto* sun = GameObject::Create("Sun");
         sun->transform()->SetEulerAngles(Vec3(50, 20, 0));
         light_ = sun->AddComponent<DirectionalLight>();
-        light_->night = night;
+        light_->lampsLit = night;
         if (night) {  // as a scene's night look sets it
+            light_->sky = Color(0.04f, 0.05f, 0.1f, 1);
             light_->intensity = 0.25f;
             light_->ambient = Color(0.12f, 0.14f, 0.22f);
             light_->fogColor = Color(0.05f, 0.06f, 0.1f);
@@ -117,12 +118,12 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
 TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     BuildStage(true);
     auto* lamp = Add(Shape::Sphere, Vec3(0, 1, 0), Vec3(1.5f), Color(0.2f, 0.2f, 0.2f));
-    lamp->emissiveAtNight = true;
-    lamp->nightColor = Color(1.0f, 0.9f, 0.2f);
+    lamp->emissive = true;
+    lamp->emissiveColor = Color(1.0f, 0.9f, 0.2f);
     lamp->gameObject()->AddComponent<PointLight>()->range = 6;
     // A light for day and night counts too; one switched off does not.
     auto* dayLight = GameObject::Create("Day Light");
-    dayLight->AddComponent<PointLight>()->nightOnly = false;
+    dayLight->AddComponent<PointLight>()->onlyWhenLampsLit = false;
     auto* off = GameObject::Create("Off Light");
     off->AddComponent<PointLight>()->SetEnabled(false);
     const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.0, File("night.png")}}, 320, 240);
