@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-class Mover : public Component {
+class Mover : public Component, public AnimatorListener {
 public:
     Animator* a = nullptr;
     Vec3 sum{0};

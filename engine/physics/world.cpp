@@ -607,12 +607,16 @@ void WorldImpl::CollectPairs() {
 
 namespace {
 // Weak handles: a handler may destroy the very components we are walking.
-void CollectTargets(std::vector<std::weak_ptr<Object>>& out, Collider* c) {
+// The contact listeners on the collider's object, then on its body's.
+void CollectTargets(std::vector<WorldImpl::Listener>& out, Collider* c) {
     out.clear();
-    for (auto& comp : c->gameObject()->components()) out.push_back(comp);
+    auto add = [&out](GameObject* go) {
+        for (auto& comp : go->components())
+            if (auto* l = dynamic_cast<ContactListener*>(comp.get())) out.push_back({comp, l});
+    };
+    add(c->gameObject());
     Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->gameObject() != c->gameObject())
-        for (auto& comp : rb->gameObject()->components()) out.push_back(comp);
+    if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
 }
 
 Collision MakeCollision(const PairRec& p, bool forA) {
@@ -652,21 +656,21 @@ void WorldImpl::Dispatch() {
             const Collision col = ev.pair.trigger ? Collision{} : MakeCollision(ev.pair, side == 0);
             const EventKind kind = ev.kind;
             const bool trig = ev.pair.trigger;
-            for (auto& wp : live) {
-                auto sp = wp.lock();
+            for (auto& target : live) {
+                auto sp = target.owner.lock();
                 if (!sp || sp->destroyed()) continue;
-                auto* comp = static_cast<Component*>(sp.get());
-                if (!comp->isActiveAndEnabled()) continue;
+                if (!static_cast<Component*>(sp.get())->isActiveAndEnabled()) continue;
                 const PairEvent& now = events[e];
                 if (!now.pair.a || !now.pair.b) break;
+                ContactListener* l = target.listener;
                 if (trig) {
-                    if (kind == EventKind::Enter) comp->OnTriggerEnter(other);
-                    else if (kind == EventKind::Stay) comp->OnTriggerStay(other);
-                    else comp->OnTriggerExit(other);
+                    if (kind == EventKind::Enter) l->OnTriggerEnter(other);
+                    else if (kind == EventKind::Stay) l->OnTriggerStay(other);
+                    else l->OnTriggerExit(other);
                 } else {
-                    if (kind == EventKind::Enter) comp->OnCollisionEnter(col);
-                    else if (kind == EventKind::Stay) comp->OnCollisionStay(col);
-                    else comp->OnCollisionExit(col);
+                    if (kind == EventKind::Enter) l->OnCollisionEnter(col);
+                    else if (kind == EventKind::Stay) l->OnCollisionStay(col);
+                    else l->OnCollisionExit(col);
                 }
             }
         }

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/visual.h"
 
-class CharacterAnimationHandler : public engine::Component {
+class CharacterAnimationHandler : public engine::Component, public engine::AnimatorListener {
 public:
     static CharacterAnimationHandler* Instance() { return instance_.get(); }
 

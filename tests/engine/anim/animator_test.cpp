@@ -14,7 +14,7 @@ using namespace engine;
 namespace {
 
 // Records what the animator tells the components of its object.
-class Listener : public Component {
+class Listener : public Component, public AnimatorListener {
 public:
     int moves = 0;
     Vec3 travelled{0};
@@ -259,6 +259,24 @@ TEST_F(AnimatorTest, NormalModeDeliversRootMotionEachFrame) {
     EXPECT_NEAR(glm::length(listener->travelled), 1.5f, 1e-3f);
 }
 
+// Listeners are found again whenever the object's components change.
+TEST_F(AnimatorTest, ListenersAddedOrDestroyedLaterAreFollowed) {
+    anim->updateMode = Animator::UpdateMode::Normal;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(listener->moves, 1);
+    auto* late = go->AddComponent<Listener>();
+    late->animator = anim;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(late->moves, 1);
+    GameObject::Destroy(listener);
+    rt.Step(1.0f / 30);
+    auto* after = go->AddComponent<Listener>();  // may take the destroyed one's place
+    after->animator = anim;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(late->moves, 3);
+    EXPECT_EQ(after->moves, 1);
+}
+
 TEST_F(AnimatorTest, FootstepEventsTwicePerWalkCycleAlternating) {
     anim->SetFloat("MovementMagnitude", 1.0f);
     rt.Step(0);
@@ -286,7 +304,7 @@ TEST_F(AnimatorTest, FootstepsOfABlendComeFromItsHeaviestClipOnly) {
 }
 
 TEST_F(AnimatorTest, EventHandlersMayDriveTheAnimator) {
-    struct Stopper : Component {
+    struct Stopper : Component, AnimatorListener {
         Animator* a = nullptr;
         void OnAnimationEvent(std::string_view name, int) override {
             if (name == "LeftFoot") a->SetInteger("VehicleTypeIndex", 1);
