@@ -114,3 +114,9 @@ function(courier_engine_layers out)
   endforeach()
   set(${out} ${_r} PARENT_SCOPE)
 endfunction()
+
+# The old way of making a layer's target; the table makes them now.
+function(courier_library name)
+  message(FATAL_ERROR "courier_library(${name}): layer targets come from the layer table in the top-level "
+                      "CMakeLists.txt; a folder's CMakeLists.txt only adds outside libraries")
+endfunction()
