@@ -87,21 +87,53 @@ Runtime::~Runtime() {
     invokes_.clear();
     objects_.clear();
     for (System* s : systems_) s->runtime_ = nullptr;
+    DropStates();
     g_current = previous_;
 }
 
 System::~System() {
-    if (runtime_) runtime_->RemoveSystem(this);
+    if (runtime_) runtime_->Unschedule(this);
 }
 
-void Runtime::AddSystem(System* s) {
-    if (s->runtime_ && s->runtime_ != this) s->runtime_->RemoveSystem(s);
+void Runtime::Schedule(Stage stage, System* s) {
+    if (s->runtime_ && s->runtime_ != this) s->runtime_->Unschedule(s);
+    auto& list = stages_[static_cast<int>(stage)];
+    if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
     s->runtime_ = this;
 }
-void Runtime::RemoveSystem(System* s) {
+
+void Runtime::Unschedule(System* s) {
+    for (auto& list : stages_) std::erase(list, s);
     std::erase(systems_, s);
     if (s->runtime_ == this) s->runtime_ = nullptr;
+}
+
+void Runtime::RunStage(Stage stage, float dt) {
+    for (System* s : stages_[static_cast<int>(stage)]) s->Run(stage, dt);
+}
+
+namespace detail {
+size_t NewStateSlot() {
+    static size_t next = 0;
+    return next++;
+}
+}  // namespace detail
+
+void Runtime::PutState(size_t slot, void* p, void (*drop)(void*)) {
+    if (states_.size() <= slot) states_.resize(slot + 1);
+    states_[slot] = {p, drop};
+    stateOrder_.push_back(slot);
+}
+
+void Runtime::DropStates() {
+    // Newest first: a later state may refer to an earlier one.
+    while (!stateOrder_.empty()) {
+        StateBox box = states_[stateOrder_.back()];
+        states_[stateOrder_.back()] = {};
+        stateOrder_.pop_back();
+        box.drop(box.p);
+    }
 }
 
 // --- objects -----------------------------------------------------------------
@@ -608,8 +640,7 @@ void Runtime::FixedStep() {
     deltaTime = kFixedStep;
     FlushStarts();
     RunHookList(kListFixed);
-    for (System* s : systems_) s->BeforePhysicsStep(kFixedStep);
-    for (System* s : systems_) s->PhysicsStep(kFixedStep);
+    RunStage(Stage::PhysicsStep, kFixedStep);
     ResumeRoutines(true);
     deltaTime = frameDt;
     inFixed = false;
@@ -624,7 +655,7 @@ void Runtime::Step(float realDt) {
     gameTime += deltaTime;
 
     ProcessSceneLoads();
-    for (System* s : systems_) s->BeforeFrame();
+    RunStage(Stage::Input, unscaledDeltaTime);
 
     accumulator_ += deltaTime;
     int steps = 0;
@@ -643,8 +674,7 @@ void Runtime::Step(float realDt) {
     RunInvokes();
     Tweens::Advance(deltaTime, unscaledDeltaTime);
     RunHookList(kListLate);
-    for (System* s : systems_) s->AfterLateUpdate();
-    for (System* s : systems_) s->Render();
+    RunStage(Stage::AfterLateFrame, unscaledDeltaTime);
     FlushDestroys();
     if (pendingSyncLoad_ >= 0) {
         const int idx = pendingSyncLoad_;
@@ -652,6 +682,7 @@ void Runtime::Step(float realDt) {
         ActivateScene(idx);
     }
     CompactHookLists();
+    RunStage(Stage::Render, unscaledDeltaTime);
 }
 
 void Runtime::Advance(float seconds, float dt) {

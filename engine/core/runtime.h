@@ -13,26 +13,45 @@
 
 namespace engine {
 
-// Engine layers hook into the frame loop through systems.
+// The stages of a frame that systems run in, in frame order. The runtime's own work sits between them:
+// a fixed step runs the physics-step hooks before PhysicsStep and the routines waiting on the step after it;
+// the frame hooks, routines, delayed calls, tweens and late frame (cameras) run before AfterLateFrame; the
+// frame's destruction and a scene switch run before Render.
+enum class Stage : uint8_t {
+    Input,           // device events, before any game code
+    PhysicsStep,     // simulation, then contacts and triggers
+    AfterLateFrame,  // UI layout, audio out
+    Render,
+};
+inline constexpr int kStageCount = 4;
+
+// Engine layers hook into the frame loop through systems; the engine schedules each in its stages.
 class System {
 public:
     System() = default;
     System(const System&) = delete;
     System& operator=(const System&) = delete;
-    // Leaves the runtime it joined, so either may go first.
+    // Leaves the runtime it was scheduled in, so either may go first.
     virtual ~System();
-    virtual void BeforeFrame() {}              // input events
-    virtual void BeforePhysicsStep(float dt) {} // after the physics-step hooks
-    virtual void PhysicsStep(float dt) {}       // simulation, then contacts and triggers
-    virtual void AfterLateUpdate() {}           // cameras, UI layout
-    virtual void Render() {}
+    // dt is the fixed step in PhysicsStep and the frame's real time in the others.
+    virtual void Run(Stage stage, float dt) = 0;
     virtual void OnObjectDestroyed(GameObject* go) {}
     virtual void OnComponentDestroyed(Component* c) {}
+    bool scheduled() const { return runtime_ != nullptr; }
 
 private:
     friend class Runtime;
     Runtime* runtime_ = nullptr;
 };
+
+namespace detail {
+size_t NewStateSlot();
+template <class T>
+size_t StateSlot() {
+    static const size_t slot = NewStateSlot();
+    return slot;
+}
+}  // namespace detail
 
 class Time {
 public:
@@ -75,8 +94,40 @@ public:
     void Advance(float seconds, float dt = 1.0f / 60.0f);
     void AdvanceUntil(const std::function<bool()>& pred, float maxSeconds, float dt = 1.0f / 60.0f);
 
-    void AddSystem(System* s);
-    void RemoveSystem(System* s);
+    // Runs s in a stage after the systems scheduled there before it; a system may run in several stages.
+    void Schedule(Stage stage, System* s);
+    // Takes s out of every stage.
+    void Unschedule(System* s);
+
+    // State a layer keeps per engine (registries, settings, its system of a kind): made on first use,
+    // dropped with the runtime after its objects, newest first.
+    template <class T>
+    struct SystemSlot {
+        T* system = nullptr;
+    };
+    // The system of a kind the engine made for this runtime; a system gives itself when made and
+    // withdraws when it goes.
+    template <class T>
+    void Provide(T* s) {
+        State<SystemSlot<T>>().system = s;
+    }
+    template <class T>
+    void Withdraw(T* s) {
+        auto& slot = State<SystemSlot<T>>();
+        if (slot.system == s) slot.system = nullptr;
+    }
+    // The current engine's system of a kind, or none.
+    template <class T>
+    static T* CurrentSystem() {
+        return HasCurrent() ? Current().State<SystemSlot<T>>().system : nullptr;
+    }
+
+    template <class T>
+    T& State() {
+        const size_t slot = detail::StateSlot<T>();
+        if (slot < states_.size() && states_[slot].get()) return *static_cast<T*>(states_[slot].get());
+        return MakeState<T>(slot);
+    }
 
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);
@@ -141,6 +192,21 @@ public:
     bool focused = true;
 
 private:
+    struct StateBox {
+        void* p = nullptr;
+        void (*drop)(void*) = nullptr;
+        void* get() const { return p; }
+    };
+    template <class T>
+    T& MakeState(size_t slot) {
+        T* made = new T();
+        PutState(slot, made, [](void* q) { delete static_cast<T*>(q); });
+        return *made;
+    }
+    void PutState(size_t slot, void* p, void (*drop)(void*));
+    void DropStates();
+    void RunStage(Stage stage, float dt);
+
     void FixedStep();
     void FlushStarts();
     void RunHookList(HookList list);
@@ -159,6 +225,9 @@ private:
     void ActivateComponents(GameObject* go);
     void CompactHookLists();
 
+    // First, so the layers' state outlives everything else here.
+    std::vector<StateBox> states_;
+    std::vector<size_t> stateOrder_;
     std::map<int, std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> hookLists_[kHookListCount];
     bool hookListDirty_[kHookListCount] = {};
@@ -182,7 +251,8 @@ private:
         uint64_t frameAdded;
     };
     std::vector<InvokeEntry> invokes_;
-    std::vector<System*> systems_;
+    std::vector<System*> systems_;  // every scheduled one, in the order first scheduled
+    std::vector<System*> stages_[kStageCount];
     std::vector<SceneEntry> sceneList_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;

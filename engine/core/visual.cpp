@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> v;
-    return v;
-}
-std::vector<DirectionalLight*>& Lights() {
-    static std::vector<DirectionalLight*> v;
-    return v;
-}
-std::vector<PointLight*>& PointLights() {
-    static std::vector<PointLight*> v;
-    return v;
-}
+// The enabled cameras and lights of the current engine.
+struct Visuals {
+    std::vector<Camera*> cameras;
+    std::vector<DirectionalLight*> lights;
+    std::vector<PointLight*> pointLights;
+};
+Visuals& V() { return Runtime::Current().State<Visuals>(); }
+std::vector<Camera*>& Cameras() { return V().cameras; }
+std::vector<DirectionalLight*>& Lights() { return V().lights; }
+std::vector<PointLight*>& PointLights() { return V().pointLights; }
 }  // namespace
 
 Camera* Camera::main() {

@@ -5,6 +5,7 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/SoundManager.h"
 #include "engine/anim/humanoid.h"
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_script.h"
@@ -14,9 +15,7 @@
 namespace {
 
 struct ScriptedWalk : WalkFixture {
-    engine::AudioSystem audio{engine::AudioSystem::Output::Silent};
-    ScriptedWalk() { rt.AddSystem(&audio); }
-    ~ScriptedWalk() override { rt.RemoveSystem(&audio); }
+    engine::AudioSystem& audio = eng.audio();
 };
 
 TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {

@@ -28,8 +28,7 @@ struct FromConsent : GameFixture {
     bool sawPausedAt75 = false;
 
     void Run(float seconds) {
-        content::RegisterScenes();
-        engine::SceneManager::LoadScene(0);
+        content::StartGame();
         const double end = engine::Time::time() + seconds;
         bool hooked = false;
         bool wasPaused = false;
