@@ -34,7 +34,7 @@ std::string PrepareDataDir(const AppOptions& o) {
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!rt.quitRequested && (o.seconds < 0 || rt.gameTime + 1e-9 < o.seconds)) {
+    while (!rt.quitRequested && (o.seconds < 0 || rt.gameTime() + 1e-9 < o.seconds)) {
         const int fps = rt.targetFrameRate > 0 ? rt.targetFrameRate : 60;
         const float frameDt = 1.0f / static_cast<float>(fps);
         if (o.fast) {

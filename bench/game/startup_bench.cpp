@@ -57,7 +57,7 @@ void BM_StartUpRealWork(benchmark::State& state) {
                 rt.Step(kDt);
                 ++frames;
             }
-            gameSeconds = rt.gameTime;
+            gameSeconds = rt.gameTime();
             state.PauseTiming();
         }
         state.ResumeTiming();

@@ -132,11 +132,8 @@ public:
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);
 
-    // Objects (used by GameObject, Template and SceneManager).
-    GameObject* CreateObject(std::string name, Transform* parent);
-    void RequestDestroy(Object* target, float delay);
+    // Destroys at once, not at the frame's end (tests, and handlers that must see it gone).
     void DestroyImmediate(Object* target);
-    void MarkPersistent(GameObject* root);
     Scene* activeScene() const { return active_; }
     Scene* persistentScene() const { return persistent_.get(); }
     template <class F>
@@ -156,11 +153,45 @@ public:
         std::string name;
         std::function<void()> builder;
     };
+    const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
+    size_t routineCount() const { return routines_.size(); }
+
+    // The clock, read-only here: Time sets the scale, Step moves it on.
+    double gameTime() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    float deltaTime() const { return deltaTime_; }
+    uint64_t frame() const { return frame_; }
+
+    // Application state.
+    int targetFrameRate = -1;
+    bool quitRequested = false;
+    bool paused = false;
+    bool focused = true;
+
+private:
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Template;
+    friend class SceneManager;
+    friend class Time;
+    friend RoutineHandle RunTask(Task task);
+    friend void Cancel(const RoutineHandle& handle);
+    friend RoutineHandle detail::StartChild(std::coroutine_handle<> h, PromiseBase& promise, RoutineRecord* parent);
+    friend double detail::GameTime();
+    friend double detail::RealTime();
+    friend uint64_t detail::FrameCount();
+    static constexpr double kTimeEpsilon = 1e-6;
+
+    // Objects (GameObject, Template and SceneManager).
+    GameObject* CreateObject(std::string name, Transform* parent);
+    void RequestDestroy(Object* target, float delay);
+    void MarkPersistent(GameObject* root);
     std::vector<SceneEntry>& sceneList() { return sceneList_; }
     bool RequestLoad(int buildIndex);
     std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
 
-    // Lifecycle plumbing (used by GameObject and Component).
+    // Lifecycle plumbing (GameObject and Component).
     void OnActivated(GameObject* go);
     void OnDeactivated(GameObject* go);
     void EnableComponent(Component* c);
@@ -173,25 +204,24 @@ public:
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
     void StopRoutinesStartedBy(int componentId);
-    size_t routineCount() const { return routines_.size(); }
 
     // Delayed calls.
     void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
     void CancelInvokes(const Component* c, std::string_view name, bool all);
     bool HasInvoke(const Component* c, std::string_view name) const;
 
-    // Time state.
-    float deltaTime = 0, unscaledDeltaTime = 0;
-    double gameTime = 0, realTime = 0;
-    float timeScale = 1.0f;
-    uint64_t frame = 0;
-    bool inFixed = false;
-    int targetFrameRate = -1;
-    bool quitRequested = false;
-    bool paused = false;
-    bool focused = true;
+    // Disables every root object of a scene (of all scenes for none), then destroys them: no component
+    // of the set is destroyed while another is still enabled.
+    void DestroyRoots(const Scene* onlyScene);
+    // Calls an application hook on every active, enabled component that overrides it.
+    void NotifyApplication(uint8_t hookBit, void (Component::*hook)(bool), bool value);
 
-private:
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    double gameTime_ = 0, realTime_ = 0;
+    float timeScale_ = 1.0f;
+    uint64_t frame_ = 0;
+    bool inFixed_ = false;
+
     struct StateBox {
         void* p = nullptr;
         void (*drop)(void*) = nullptr;

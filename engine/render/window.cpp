@@ -474,7 +474,7 @@ int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& r
         ++report.frames;
         window.ReportScreenshots(report);
 
-        if (options.quitAfter >= 0 && runtime.gameTime + 1e-6 >= options.quitAfter) break;
+        if (options.quitAfter >= 0 && runtime.gameTime() + 1e-6 >= options.quitAfter) break;
         if (options.quitAfterScreenshots && !window.screenshotsPending()) break;
         if (!virtualClock) {
             const int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;

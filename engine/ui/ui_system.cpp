@@ -124,7 +124,7 @@ void UISystem::Refresh(RectTransform* rt) {
 
 void UISystem::Layout() {
     ++stamp_;
-    layoutFrame_ = runtime_->frame;
+    layoutFrame_ = runtime_->frame();
     drawList_.clear();
     canvases_.clear();
     for (Canvas* c : Canvas::Enabled()) {
@@ -173,7 +173,7 @@ void UISystem::Layout() {
 }
 
 void UISystem::LayoutIfStale() {
-    if (!listValid_ || layoutFrame_ != runtime_->frame) Layout();
+    if (!listValid_ || layoutFrame_ != runtime_->frame()) Layout();
 }
 
 void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {

@@ -155,7 +155,7 @@ TEST_F(ScreenshotTest, UnwritableScreenshotIsAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(rep.screenshotsWritten, 1);
     EXPECT_TRUE(std::filesystem::exists(File("good.png")));
     EXPECT_TRUE(log.Contains("Screenshot could not be written to " + bad));
-    EXPECT_NEAR(rt.gameTime, 0.5, 1e-3) << "the game ran to the end";
+    EXPECT_NEAR(rt.gameTime(), 0.5, 1e-3) << "the game ran to the end";
 }
 
 TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {

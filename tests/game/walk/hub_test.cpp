@@ -226,6 +226,8 @@ TEST_F(HubTest, AnActionTheAssetLacksIsSkipped) {
     input.FeedKey(Key::B, true);
     Frames(1);
     EXPECT_EQ(brakes, 1);
+    // The held brake is canceled when the scene goes; the counter is gone by then.
+    partial->onBrake.Clear();
 }
 
 }  // namespace
