@@ -35,6 +35,15 @@ public:
     // Lit from inside at night (windows, lamps); drawn unlit with this colour when night is on.
     bool emissiveAtNight = false;
     Color nightColor = Color(1.0f, 0.9f, 0.6f, 1.0f);
+
+    // The current engine's active and enabled renderers, densely packed (the renderer walks this, not
+    // the objects). Order is not kept: one leaving takes the last one's place.
+    static const std::vector<MeshRenderer*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int slot_ = -1;
 };
 
 class Camera : public Component {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,32 @@ TEST(EngineNesting, EachEngineKeepsItsOwnSystemsRegistriesAndSettings) {
     EXPECT_EQ(Physics::LayerToName(8), "Player");
     ASSERT_EQ(InputActionSet::All().size(), 1u);
     EXPECT_EQ(InputActionSet::All()[0], &outerSet);
+}
+
+TEST(EngineRenderFeed, MeshRenderersJoinWhenLiveAndLeaveWhenNot) {
+    Engine eng = Engine::ForTest();
+    auto count = [](const MeshRenderer* r) {
+        const auto& l = MeshRenderer::Enabled();
+        return std::count(l.begin(), l.end(), r);
+    };
+    GameObject* a = GameObject::Create("A");
+    auto* ra = a->AddComponent<MeshRenderer>();
+    auto* rb = GameObject::Create("B")->AddComponent<MeshRenderer>();
+    auto* rc = GameObject::Create("C")->AddComponent<MeshRenderer>();
+    ASSERT_EQ(MeshRenderer::Enabled().size(), 3u);
+
+    ra->SetEnabled(false);
+    EXPECT_EQ(count(ra), 0);
+    EXPECT_EQ(count(rb) + count(rc), 2) << "the others keep their places, densely";
+    ra->SetEnabled(true);
+    a->SetActive(false);
+    EXPECT_EQ(count(ra), 0) << "an inactive object's renderer leaves";
+    a->SetActive(true);
+    EXPECT_EQ(count(ra), 1);
+    GameObject::Destroy(rb->gameObject());
+    eng.Step(1.0f / 60);
+    EXPECT_EQ(MeshRenderer::Enabled().size(), 2u);
+    EXPECT_EQ(count(ra) + count(rc), 2);
 }
 
 }  // namespace
