@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -475,11 +476,12 @@ std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
 }
 
 namespace {
-std::unique_ptr<PrefStore>& Installed() {
+// The current engine's store; memory until one is installed.
+struct InstalledStore {
     // The log's state is made first, so it outlives a store that logs on the way out.
-    static std::unique_ptr<PrefStore> store = (Log::enabled(), MakeMemoryStore());
-    return store;
-}
+    std::unique_ptr<PrefStore> store = (Log::enabled(), MakeMemoryStore());
+};
+std::unique_ptr<PrefStore>& Installed() { return Runtime::Current().State<InstalledStore>().store; }
 }  // namespace
 
 void Prefs::Install(std::unique_ptr<PrefStore> store) {

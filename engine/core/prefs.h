@@ -52,7 +52,7 @@ std::unique_ptr<PrefStore> MakeMemoryStore();
 // Each change is one autocommitted statement (WAL, synchronous=NORMAL): it survives a killed process.
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path);
 
-// The game's store: static access to the installed backend (memory until one is installed).
+// The game's store: static access to the current engine's backend (memory until one is installed).
 class Prefs {
 public:
     static void Install(std::unique_ptr<PrefStore> store);

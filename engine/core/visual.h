@@ -36,6 +36,15 @@ public:
     // Lit from inside (windows, lamps): drawn unlit in emissiveColor while the scene's lamps are lit.
     bool emissive = false;
     Color emissiveColor = Color(1.0f, 0.9f, 0.6f, 1.0f);
+
+    // The current engine's active and enabled renderers, densely packed (the renderer walks this, not
+    // the objects). Order is not kept: one leaving takes the last one's place.
+    static const std::vector<MeshRenderer*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int slot_ = -1;
 };
 
 class Camera : public Component {

@@ -13,7 +13,6 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-PhysicsWorld* g_world = nullptr;
 constexpr float kContactSlop = 0.01f;  // a resting contact hovers around zero separation
 
 bool Finite(const btTransform& t) {
@@ -83,7 +82,10 @@ namespace physics_detail {
 
 bool ObjRec::dynamic() const { return kind == ObjKind::Body && body && !body->state().kinematic; }
 
-WorldImpl* CurrentWorld() { return g_world ? &g_world->impl() : nullptr; }
+WorldImpl* CurrentWorld() {
+    PhysicsWorld* w = Runtime::CurrentSystem<PhysicsWorld>();
+    return w ? &w->impl() : nullptr;
+}
 
 bool PairAllowed(const ObjRec& a, const ObjRec& b) {
     if (!LayersAllowed(a, b)) return false;
@@ -865,38 +867,24 @@ void WorldImpl::ClampFastBodies() {
 
 // --- PhysicsWorld ------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>()) {
-    previous_ = g_world;
-    g_world = this;
-    if (Runtime::HasCurrent()) {
-        runtime_ = &Runtime::Current();
-        runtime_->AddSystem(this);
-        // Whatever is already live joins now.
-        std::vector<Component*> live;
-        runtime_->ForEachObject([&](GameObject* go) {
-            for (auto& c : go->components())
-                if (c->isActiveAndEnabled()) live.push_back(c.get());
-        });
-        for (Component* c : live)
-            if (auto* rb = dynamic_cast<Rigidbody*>(c)) impl_->AddBody(rb);
-        for (Component* c : live) {
-            if (auto* col = dynamic_cast<Collider*>(c)) impl_->AddCollider(col);
-            else if (auto* w = dynamic_cast<WheelCollider*>(c)) impl_->AddWheel(w);
-            else if (auto* j = dynamic_cast<Joint*>(c)) impl_->AddJoint(j);
-        }
-    }
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<WorldImpl>()), runtime_(&runtime) {
+    runtime.Provide(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->Clear();
-    if (g_world == this) g_world = previous_;
+    runtime_->Withdraw(this);
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() { return Runtime::CurrentSystem<PhysicsWorld>(); }
 
 int PhysicsWorld::collisionObjectCount() const { return impl_->objectCount(); }
 
 void PhysicsWorld::StepWheels(float dt) { impl_->StepWheels(dt); }
+
+void PhysicsWorld::Run(Stage stage, float dt) {
+    if (stage == Stage::PhysicsStep) PhysicsStep(dt);
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;

@@ -39,16 +39,19 @@ struct DebugLine {
     Color color;
 };
 
-// The physics world of the current runtime; create it right after the runtime.
+// The physics world of an engine; the engine makes it with its runtime, before any object.
 class PhysicsWorld final : public System {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    // The current engine's world.
     static PhysicsWorld* Current();
 
-    void PhysicsStep(float dt) override;
+    void Run(Stage stage, float dt) override;
+    // Simulation, then contacts and triggers.
+    void PhysicsStep(float dt);
     void OnComponentDestroyed(Component* c) override;
 
     // Pieces of the step, for benchmarks.
@@ -59,8 +62,7 @@ public:
 
 private:
     std::unique_ptr<physics_detail::WorldImpl> impl_;
-    Runtime* runtime_ = nullptr;
-    PhysicsWorld* previous_ = nullptr;
+    Runtime* runtime_;
 };
 
 // Project-wide settings and queries against the current world.

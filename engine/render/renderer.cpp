@@ -365,35 +365,31 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
 void SceneRenderer::Gather() {
     items_.clear();
     if (!Runtime::HasCurrent()) return;
-    Runtime::Current().ForEachObject([&](GameObject* go) {
-        if (!go->activeInHierarchy() || go->destroyRequested()) return;
-        scratch_.clear();
-        go->GetComponents<MeshRenderer>(scratch_);
-        if (scratch_.empty()) return;
+    // The renderers that are active and enabled join and leave this list themselves.
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        const GameObject* go = r->gameObject();
+        if (go->destroyRequested()) continue;
         const Mat4& world = go->transform()->localToWorldMatrix();
-        for (MeshRenderer* r : scratch_) {
-            if (!r->enabled()) continue;
-            GpuMesh* mesh = MeshFor(*r);
-            if (!mesh || mesh->indexCount == 0) continue;
-            const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
-            Item it;
-            it.mesh = mesh;
-            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
-            it.data.color[0] = r->color.r;
-            it.data.color[1] = r->color.g;
-            it.data.color[2] = r->color.b;
-            it.data.color[3] = r->color.a;
-            it.data.glow[0] = r->emissiveColor.r;
-            it.data.glow[1] = r->emissiveColor.g;
-            it.data.glow[2] = r->emissiveColor.b;
-            it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
-            it.center = Vec3(model * Vec4(mesh->center, 1));
-            it.radius = mesh->radius * MaxScale(model);
-            it.castShadow = r->castShadow;
-            it.transparent = r->color.a < 0.999f;
-            items_.push_back(it);
-        }
-    });
+        GpuMesh* mesh = MeshFor(*r);
+        if (!mesh || mesh->indexCount == 0) continue;
+        const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
+        Item it;
+        it.mesh = mesh;
+        std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+        it.data.color[0] = r->color.r;
+        it.data.color[1] = r->color.g;
+        it.data.color[2] = r->color.b;
+        it.data.color[3] = r->color.a;
+        it.data.glow[0] = r->emissiveColor.r;
+        it.data.glow[1] = r->emissiveColor.g;
+        it.data.glow[2] = r->emissiveColor.b;
+        it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
+        it.center = Vec3(model * Vec4(mesh->center, 1));
+        it.radius = mesh->radius * MaxScale(model);
+        it.castShadow = r->castShadow;
+        it.transparent = r->color.a < 0.999f;
+        items_.push_back(it);
+    }
 }
 
 void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye) {

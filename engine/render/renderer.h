@@ -87,7 +87,6 @@ private:
         float distance;
     };
     std::vector<LampRef> lamps_;
-    std::vector<MeshRenderer*> scratch_;
     uint64_t frame_ = 0;
     RenderStats stats_;
 

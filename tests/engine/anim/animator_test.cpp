@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -55,7 +56,8 @@ std::shared_ptr<AnimatorGraph> LocomotionGraph() {
 }
 
 struct AnimatorTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = nullptr;
     Animator* anim = nullptr;
     Listener* listener = nullptr;
@@ -335,7 +337,8 @@ TEST_F(AnimatorTest, SitPoseLowersTheHips) {
 }
 
 TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = GameObject::Create("Late");
     auto* anim = go->AddComponent<Animator>();
     EXPECT_FALSE(anim->skeleton().bound());
@@ -351,7 +354,7 @@ TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
 }
 
 TEST(AnimatorBlend, TwoDimensionalBlendIsExactOnItsClipsAndBetweenThemElsewhere) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     auto g = std::make_shared<AnimatorGraph>();
     g->Float("Horizontal").Float("Vertical");
     g->AddLayer("Base").states.push_back(Blend2DState(

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs_cli.h"
 
@@ -555,6 +556,7 @@ TEST_F(SqliteStoreTest, FailedWritesAreKeptAndRetried) {
 // ---------------------------------------------------------------- facade and data folder
 
 TEST(PrefsFacade, MemoryUntilInstalledAndDefaultsForMissingOrOtherKind) {
+    Engine eng = Engine::ForTest();
     Prefs::Install(nullptr);
     Prefs::SetInt("TotalCash", 10);
     Prefs::SetString("Name", "Ann");
@@ -574,6 +576,20 @@ TEST(PrefsFacade, MemoryUntilInstalledAndDefaultsForMissingOrOtherKind) {
     EXPECT_FALSE(Prefs::HasKey("TotalCash"));
     Prefs::Install(nullptr);
     EXPECT_NE(&Prefs::Store(), nullptr);
+}
+
+TEST(PrefsFacade, EachEngineReadsItsOwnStore) {
+    Engine outer = Engine::ForTest();
+    Prefs::SetInt("TotalCash", 10);
+    {
+        EngineOptions o;
+        o.prefs = MakeMemoryStore();
+        o.prefs->SetInt("TotalCash", 3);
+        Engine inner = Engine::ForTest(std::move(o));
+        EXPECT_EQ(Prefs::GetInt("TotalCash"), 3) << "the newest engine's store";
+        Prefs::SetInt("TotalCash", 4);
+    }
+    EXPECT_EQ(Prefs::GetInt("TotalCash"), 10) << "back to the outer engine's, untouched";
 }
 
 struct DataDirCase {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -61,7 +62,8 @@ protected:
         return r;
     }
 
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     Camera* camera_ = nullptr;
     DirectionalLight* light_ = nullptr;
 };
@@ -73,7 +75,7 @@ TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     Add(Shape::Capsule, Vec3(3, 1, 1), Vec3(0.6f, 2, 0.6f), Color(0.9f, 0.8f, 0.1f));
     Add(Shape::Cylinder, Vec3(1.5f, 0.25f, -2), Vec3(0.8f, 0.5f, 0.8f), Color(0.9f, 0.9f, 0.9f));
 
-    const WindowRunReport rep = RunWindowedFor(rt, 0.2, {{0.1, File("day.png")}}, 320, 240);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.2, {{0.1, File("day.png")}}, 320, 240);
     ASSERT_EQ(rep.exitCode, kWindowOk);
     EXPECT_NE(rep.glVersion.find("Core"), std::string::npos) << rep.glVersion;
     ASSERT_EQ(rep.screenshotsWritten, 1);
@@ -108,7 +110,7 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     BuildStage(false);
     for (int i = 0; i < 50; ++i)
         Add(Shape::Box, Vec3((i % 10) - 4.5f, 0.25f, 2.0f * (i / 10)), Vec3(0.4f), Color(0.8f, 0.5f, 0.2f));
-    const WindowRunReport rep = RunWindowedFor(rt, 0.05, {}, 160, 120);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.05, {}, 160, 120);
     ASSERT_EQ(rep.exitCode, kWindowOk);
     EXPECT_EQ(rep.lastFrame.instances, 51);
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 2) << "boxes in one call, ground in one";
@@ -126,7 +128,7 @@ TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     dayLight->AddComponent<PointLight>()->onlyWhenLampsLit = false;
     auto* off = GameObject::Create("Off Light");
     off->AddComponent<PointLight>()->SetEnabled(false);
-    const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.0, File("night.png")}}, 320, 240);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.1, {{0.0, File("night.png")}}, 320, 240);
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Image img;
     ASSERT_TRUE(img.Load(File("night.png")));
@@ -148,13 +150,13 @@ TEST_F(ScreenshotTest, UnwritableScreenshotIsAnErrorAndTheRunGoesOn) {
     LogCapture log;
     const std::string bad = "/nonexistent-courier-dir/shot.png";
     const WindowRunReport rep =
-        RunWindowedFor(rt, 0.5, {{0.1, bad}, {0.2, File("good.png")}}, 160, 120, 0.05f);
+        RunWindowedFor(eng, 0.5, {{0.1, bad}, {0.2, File("good.png")}}, 160, 120, 0.05f);
     EXPECT_EQ(rep.exitCode, kWindowScreenshotFailed);
     EXPECT_EQ(rep.screenshotsFailed, 1);
     EXPECT_EQ(rep.screenshotsWritten, 1);
     EXPECT_TRUE(std::filesystem::exists(File("good.png")));
     EXPECT_TRUE(log.Contains("Screenshot could not be written to " + bad));
-    EXPECT_NEAR(rt.gameTime, 0.5, 1e-3) << "the game ran to the end";
+    EXPECT_NEAR(rt.gameTime(), 0.5, 1e-3) << "the game ran to the end";
 }
 
 TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {
@@ -164,7 +166,7 @@ TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {
     testing::internal::CaptureStderr();
     WindowOptions o;
     o.quitAfter = 0;
-    const int rc = RunWindowed(o, rt);
+    const int rc = RunWindowed(o, eng);
     const std::string err = testing::internal::GetCapturedStderr();
     setenv("DISPLAY", keep.c_str(), 1);
     EXPECT_EQ(rc, kWindowNoDisplay);
@@ -177,7 +179,7 @@ TEST_F(ScreenshotTest, OpenGlBelow33SaysWhichVersionItGot) {
     testing::internal::CaptureStderr();
     WindowOptions o;
     o.quitAfter = 0;
-    const int rc = RunWindowed(o, rt);
+    const int rc = RunWindowed(o, eng);
     const std::string err = testing::internal::GetCapturedStderr();
     unsetenv("MESA_GL_VERSION_OVERRIDE");
     EXPECT_EQ(rc, kWindowNoOpenGL33);
@@ -219,7 +221,7 @@ public:
 TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
     auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
-    const WindowRunReport rep = RunWindowedFor(rt, 0.3, {}, 160, 120, 0.05f);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.3, {}, 160, 120, 0.05f);
     SDL_QuitSubSystem(SDL_INIT_TIMER);
     ASSERT_EQ(probe->pauses.size(), 2u);
     EXPECT_TRUE(probe->pauses[0].first);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "city/city_builder.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 
@@ -28,7 +29,8 @@ void DepthFirst(Transform* t, std::vector<Transform*>& out) {
 
 class CitySceneTest : public ::testing::Test {
 protected:
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     GameObject* root = nullptr;
     void SetUp() override {
         root = BuildCity();
@@ -109,7 +111,8 @@ TEST_F(CitySceneTest, NightLookDimsTheSunAndDayRestoresIt) {
 }
 
 TEST(CitySceneOwnLayout, AnyLayoutBuildsAndIsKept) {
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     CityParams p;
     p.seed = 7;
     auto layout = std::make_shared<const CityLayout>(GenerateCity(p));

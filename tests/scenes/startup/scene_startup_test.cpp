@@ -31,8 +31,7 @@ struct FromConsent : GameFixture {
     bool sawPausedAt75 = false;
 
     void Run(float seconds) {
-        content::RegisterScenes();
-        engine::SceneManager::LoadScene(0);
+        content::StartGame();
         const double end = engine::Time::time() + seconds;
         engine::Subscription hooked;
         bool wasPaused = false;
