@@ -43,11 +43,14 @@ public:
     double positionFrames() const { return position_; }
     // What the mix gives this source now: volume x group chain x listener volume (0 when muted).
     float effectiveGain() const;
+    // The same before the listener volume, which the audio system reads once for all its sources.
+    float gainBeforeListener() const;
     // Whether it would be heard now (playing, not held by the listener pause, gain above zero).
     bool audible() const;
 
-    // Moves the play position on by dt seconds of real time (the audio system calls this every frame).
-    void Advance(float dt);
+    // Moves the play position on by dt seconds of real time (the audio system calls this every frame,
+    // with the listener's pause read once for all its sources).
+    void Advance(float dt, bool listenerPaused);
     uint32_t generation() const { return generation_; }
     int voiceSlot() const { return voiceSlot_; }
 

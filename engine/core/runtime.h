@@ -44,7 +44,11 @@ private:
     Runtime* runtime_ = nullptr;
 };
 
+class Runtime;
+
 namespace detail {
+// The newest runtime alive; read inline, as every facade and per-engine registry goes through it.
+inline Runtime* currentRuntime = nullptr;
 size_t NewStateSlot();
 template <class T>
 size_t StateSlot() {
@@ -85,8 +89,8 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
-    static Runtime& Current();
-    static bool HasCurrent();
+    static Runtime& Current() { return *detail::currentRuntime; }
+    static bool HasCurrent() { return detail::currentRuntime != nullptr; }
 
     // One frame of realDt seconds (the manual clock of tests and of the headless run).
     void Step(float realDt);
