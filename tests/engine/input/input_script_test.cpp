@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 
@@ -103,6 +104,7 @@ protected:
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
     std::vector<std::string> seen;
     std::vector<std::string> clicked;
+    ScopedTempDir tmp{"courier-script"};
     std::filesystem::path file;
 
     void SetUp() override {
@@ -119,13 +121,10 @@ protected:
         movement.performed.Add(rec("performed"));
         enter.started.Add(rec("started"));
         enter.canceled.Add(rec("canceled"));
-        file = std::filesystem::temp_directory_path() /
-               ("courier_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        file = tmp.path() / "script.txt";
     }
     void TearDown() override {
         rt.RemoveSystem(&input);
-        std::filesystem::remove(file);
     }
     InputScriptPlayer Load(const std::string& text) {
         std::ofstream(file) << text;

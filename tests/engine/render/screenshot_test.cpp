@@ -25,7 +25,7 @@ using Image = FrameImage;
 
 class ScreenshotTest : public DisplayTest {
 protected:
-    void SetUp() override { StartFrames("courier-render-"); }
+    void SetUp() override { StartFrames("courier-render"); }
 
     // Camera 8 m behind the origin and 3 m up, looking at the origin; the light from above and behind.
     void BuildStage(bool night) {
@@ -196,21 +196,27 @@ public:
         // As the window manager would: focus goes, the window is minimised, and later restored.
         Push(SDL_WINDOWEVENT_FOCUS_LOST);
         Push(SDL_WINDOWEVENT_MINIMIZED);
+        // Restore and focus arrive in one go: pushed one by one from the timer's thread, the run could
+        // end between them and miss the focus.
         SDL_AddTimer(
             300,
             [](Uint32, void*) -> Uint32 {
-                Push(SDL_WINDOWEVENT_RESTORED);
-                Push(SDL_WINDOWEVENT_FOCUS_GAINED);
+                SDL_Event both[2] = {Event(SDL_WINDOWEVENT_RESTORED), Event(SDL_WINDOWEVENT_FOCUS_GAINED)};
+                SDL_PeepEvents(both, 2, SDL_ADDEVENT, 0, 0);
                 return 0;
             },
             nullptr);
     }
     void OnApplicationPause(bool p) override { pauses.emplace_back(p, Time::time()); }
     void OnApplicationFocus(bool f) override { focus.emplace_back(f, Time::time()); }
-    static void Push(Uint8 windowEvent) {
+    static SDL_Event Event(Uint8 windowEvent) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = windowEvent;
+        return e;
+    }
+    static void Push(Uint8 windowEvent) {
+        SDL_Event e = Event(windowEvent);
         SDL_PushEvent(&e);
     }
 };

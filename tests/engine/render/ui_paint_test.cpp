@@ -62,7 +62,7 @@ public:
 class UiPaintTest : public DisplayTest {
 protected:
     void SetUp() override {
-        StartFrames("courier-ui-");
+        StartFrames("courier-ui");
         if (IsSkipped() || HasFatalFailure()) return;
         rt.AddSystem(&input);
         auto* cam = GameObject::Create("Main Camera");

@@ -14,6 +14,7 @@
 #include "engine/core/visual.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {
 
 TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
-    const std::string path = ::testing::TempDir() + "courier_scene_startup.log";
+    const ScopedTempDir tmp("courier-startup");
+    const std::string path = tmp.File("game.log");
     ASSERT_TRUE(engine::Log::OpenFile(path));
     Run(40.0f);
     engine::Log::OpenFile("");

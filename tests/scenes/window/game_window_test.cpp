@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     content::RegisterScenes();
     engine::SceneManager::LoadScene(0);
 
-    const std::string dir = ::testing::TempDir();
-    const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
+    const ScopedTempDir dir("courier-window");
+    const std::string early = dir.File("courier_0_5s.png"), late = dir.File("courier_8s.png");
     auto report = engine::render::RunWindowedFor(game.rt, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
 
@@ -57,10 +58,4 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     ASSERT_NE(SceneLoadManager::Instance(), nullptr);
     EXPECT_FALSE(SceneLoadManager::Instance()->panelShown());
     EXPECT_GT(b.LumaVariance(), 50.0f) << "the gameplay frame shows the city, not a blank sky";
-    if (HasFailure()) {
-        std::printf("frames kept: %s %s\n", early.c_str(), late.c_str());
-    } else {
-        unlink(early.c_str());
-        unlink(late.c_str());
-    }
 }
