@@ -1,6 +1,7 @@
 // courier: the game's executable. Headless runs use a virtual clock; windowed runs open a window.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     } else {
         engine::render::WindowOptions w = opts.window;
         w.title = "Courier";
-        if (opts.seconds >= 0) w.quitAfter = opts.seconds;
+        if (opts.seconds >= 0) w.quitAfter = w.quitAfter < 0 ? opts.seconds : std::min(w.quitAfter, opts.seconds);
         if (opts.fast && w.fixedFrameTime <= 0) w.fixedFrameTime = 1.0f / 60.0f;
         rc = engine::render::RunWindowed(w, rt);
     }
