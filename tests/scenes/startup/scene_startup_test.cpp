@@ -32,18 +32,16 @@ struct FromConsent : GameFixture {
         content::RegisterScenes();
         engine::SceneManager::LoadScene(0);
         const double end = engine::Time::time() + seconds;
-        bool hooked = false;
+        engine::Subscription hooked;
         bool wasPaused = false;
         while (engine::Time::time() < end) {
             rt.Step(kDt);
             SceneLoadManager* panel = SceneLoadManager::Instance();
             if (!panel) continue;
-            if (!hooked) {
-                panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
+            if (!hooked.active())
+                hooked = panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
                     reports.push_back({step, percent, engine::Time::time()});
                 });
-                hooked = true;
-            }
             const std::string scene = engine::SceneManager::GetActiveScene()->name();
             if (scene == "Splash" && panel->progressText && !panel->progressText->text().empty() &&
                 (splashTexts.empty() || splashTexts.back() != panel->progressText->text()))
