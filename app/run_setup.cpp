@@ -9,7 +9,7 @@
 static_assert(kExitDataDirBusy == engine::kExitDataDirBusy);
 
 std::string DataDirOf(const AppOptions& o) {
-    return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
+    return o.dataDir.empty() ? engine::DefaultDataDir("courier") : o.dataDir;
 }
 
 std::optional<int> PrepareRun(const AppOptions& o, const std::string& dataDir, engine::DataDirLock& lock) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 Vec3 CameraCollider::Resolve(const Vec3& inView, const Vec3& wanted, float dt) {
@@ -15,9 +17,9 @@ Vec3 CameraCollider::Resolve(const Vec3& inView, const Vec3& wanted, float dt) {
     }
     const Vec3 dir = line / want;
     float allowed = want;
-    RaycastHit hit;
-    if (Physics::SphereCast(inView, radius, dir, hit, want, collideAgainst, QueryTriggerInteraction::Ignore))
-        allowed = std::clamp(hit.distance, std::min(minimumDistance, want), want);
+    if (CameraObstacles* obstacles = Runtime::CurrentSystem<CameraObstacles>())
+        if (const auto hit = obstacles->SphereCast(inView, radius, dir, want, collideAgainst))
+            allowed = std::clamp(*hit, std::min(minimumDistance, want), want);
     if (distance_ < 0 || allowed <= distance_) {
         distance_ = allowed;  // in at once: a wall never fills the view, not even for a frame
     } else if (std::isfinite(dt) && dt > 0 && easeOutTime > 0) {

@@ -39,7 +39,7 @@ const char* Log::LevelName(LogLevel l) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = S();
     if (!s.enabled) return;
-    const double t = Runtime::HasCurrent() ? Runtime::Current().gameTime : 0.0;
+    const double t = Runtime::HasCurrent() ? Runtime::Current().gameTime() : 0.0;
     // Standard output is the program's answer (a value, a listing); the log is commentary.
     if (s.console)
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());

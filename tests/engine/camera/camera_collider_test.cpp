@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assembly/engine.h"
 #include "engine/camera/camera_collider.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/runtime.h"
@@ -15,8 +16,8 @@ constexpr int kPlayerLayer = 8;
 // A sphere rig 4 m behind a courier at the origin, its pivot 1.5 m up, and a wall that can stand
 // between them.
 struct CameraColliderTest : ::testing::Test {
-    Runtime rt;
-    PhysicsWorld world;
+    Engine eng = Engine::ForTest();  // its physics world is the rigs' obstacles
+    Runtime& rt = eng.runtime();
     Camera* cam = nullptr;
     VirtualCamera* rig = nullptr;
     CameraCollider* collider = nullptr;
