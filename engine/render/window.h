@@ -80,6 +80,8 @@ private:
     // Pointer, touch and key events: the UI first, then the game's input.
     void RouteEvent(Engine& engine, const void* sdlEvent);
     void UpdateInputSize(Engine& engine);
+    // F11 and --fullscreen: the whole display, and back to the window it was.
+    void SetFullScreen(bool on);
     void Attach(Engine& engine);
     void RenderStage(float dt);
     void PaintUi();

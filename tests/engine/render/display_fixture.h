@@ -1,5 +1,6 @@
 #pragma once
 // A private Xvfb display shared by a suite, and a scratch folder per test for its frames.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,16 @@
 #include "tests/support/temp_dir.h"
 
 namespace engine::render {
+
+// A key press as the window would get it from the keyboard.
+inline void PushKeyDown(SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
 
 class DisplayTest : public ::testing::Test {
 protected:

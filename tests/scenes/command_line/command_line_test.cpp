@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +178,29 @@ TEST_F(CommandLine, HelpAndReadmeNameTheSameExitCodes) {
     }
     EXPECT_EQ(codes, 8);
     EXPECT_EQ(Run({"--no-such-option"}).rc, 2);
+}
+
+// Every option --help offers is in the README's Running section, and the other way round.
+TEST_F(CommandLine, HelpAndReadmeNameTheSameOptions) {
+    const Result help = Run({"--help"});
+    ASSERT_EQ(help.rc, 0);
+    std::string readme;  // without the lines about the build tools' own options
+    std::istringstream lines(ReadmeSection(ReadFile(COURIER_README), "Running"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("cmake ") == std::string::npos) readme += line + "\n";
+    ASSERT_FALSE(readme.empty());
+    const std::regex option("--[a-z][a-z-]*[a-z]");
+    auto options = [&](const std::string& text) {
+        std::set<std::string> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+            found.insert(it->str());
+        return found;
+    };
+    const std::set<std::string> inHelp = options(help.out.substr(0, help.out.find("exit codes:"))),
+                                inReadme = options(readme);
+    for (const std::string& o : inHelp) EXPECT_TRUE(inReadme.count(o)) << "README lacks " << o;
+    for (const std::string& o : inReadme) EXPECT_TRUE(inHelp.count(o)) << "--help lacks " << o;
+    EXPECT_TRUE(inHelp.count("--frame-rate"));
 }
 
 }  // namespace
