@@ -1,6 +1,7 @@
 // The whole game in a real window under a private X server (Mesa's software renderer).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -48,4 +49,17 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     ASSERT_NE(SceneLoadManager::Instance(), nullptr);
     EXPECT_FALSE(SceneLoadManager::Instance()->panelShown());
     EXPECT_GT(b.LumaVariance(), 50.0f) << "the gameplay frame shows the city, not a blank sky";
+
+    // The day look from where the courier starts: the sunlit plaza across the road (left) keeps its colour,
+    // the pavement in the building's shadow (lower left of the courier) still reads, and hardly anything is
+    // blown out to white.
+    const engine::Vec3 plaza = b.Around(b.width * 6 / 100, b.height * 35 / 100, 3);
+    const engine::Vec3 shade = b.Around(b.width * 30 / 100, b.height * 92 / 100, 3);
+    auto luma = [](engine::Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    EXPECT_LT(std::max({plaza.r, plaza.g, plaza.b}), 0.95f) << "the plaza is blown out";
+    EXPECT_GT(luma(plaza), luma(shade) + 0.15f) << "sunlight reads as sunlight";
+    EXPECT_GT(luma(shade), 0.4f) << "the street in shadow is murky";
+    EXPECT_LT(b.Count(0, 0, b.width, b.height, engine::Vec3(1.0f), 0.04f), b.width * b.height / 100);
+    RecordProperty("plazaLuma", std::to_string(luma(plaza)));
+    RecordProperty("shadeLuma", std::to_string(luma(shade)));
 }
