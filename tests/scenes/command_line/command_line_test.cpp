@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -201,6 +203,23 @@ TEST_F(CommandLine, HelpAndReadmeNameTheSameOptions) {
     for (const std::string& o : inHelp) EXPECT_TRUE(inReadme.count(o)) << "README lacks " << o;
     for (const std::string& o : inReadme) EXPECT_TRUE(inHelp.count(o)) << "--help lacks " << o;
     EXPECT_TRUE(inHelp.count("--frame-rate"));
+}
+
+// The picture near the top of the README is there, and is a frame of the game's window size.
+TEST_F(CommandLine, TheReadmeShowsTheGamesScreenshot) {
+    const std::string readme = ReadFile(COURIER_README);
+    const size_t image = readme.find("](docs/screenshot.png)");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_LT(image, readme.find("\n## ")) << "near the top, before the first section";
+    const std::string png = ReadFile(std::filesystem::path(COURIER_README).parent_path() / "docs/screenshot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1280u);
+    EXPECT_EQ(be32(20), 720u);
 }
 
 }  // namespace
