@@ -1,6 +1,7 @@
 // courier: the game's executable. Headless runs use a virtual clock; windowed runs open a window.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +19,9 @@
 #include "engine/render/window.h"
 #include "gameplay/Scenes.h"
 #include "options.h"
+#include "run_setup.h"
 
 namespace {
-
-std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir("courier") : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
-                         ec.message().c_str());
-    return dir;
-}
 
 // Runs the loop headless: real time paced to the target frame rate, or as fast as possible.
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
@@ -56,22 +49,17 @@ int main(int argc, char** argv) {
     AppOptions opts;
     if (auto err = ParseOptions(argc, argv, opts)) {
         std::fprintf(stderr, "courier: %s\n%s", err->c_str(), UsageText().c_str());
-        return 2;
+        return kExitUsage;
     }
     if (opts.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    const std::string dataDir = PrepareDataDir(opts);
+    const std::string dataDir = DataDirOf(opts);
+    if (opts.prefs) return engine::RunPrefsCommandIn(dataDir, opts.prefsArgs, std::cout, std::cerr);
+    engine::DataDirLock lock;  // held until the process ends
+    if (auto rc = PrepareRun(opts, dataDir, lock)) return *rc;
     const std::string storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
-    if (opts.prefs) {
-        auto store = engine::MakeSqliteStore(storePath);
-        return engine::RunPrefsCommand(*store, opts.prefsArgs, std::cout, std::cerr);
-    }
-    if (!opts.logFile.empty() && !engine::Log::OpenFile(opts.logFile)) {
-        std::fprintf(stderr, "courier: cannot write the log file %s\n", opts.logFile.c_str());
-        return 1;
-    }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
 
     // Outlives the engine that plays it.
@@ -80,7 +68,7 @@ int main(int argc, char** argv) {
         auto parsed = engine::LoadInputScript(opts.script);
         if (!parsed.ok()) {
             std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), parsed.error->ToString().c_str());
-            return 2;
+            return kExitUsage;
         }
         script = std::make_unique<engine::InputScriptPlayer>(std::move(parsed.script));
     }
@@ -95,13 +83,13 @@ int main(int argc, char** argv) {
     } else {
         engine::render::WindowOptions w = opts.window;
         w.title = "Courier";
-        if (opts.seconds >= 0) w.quitAfter = opts.seconds;
+        if (opts.seconds >= 0) w.quitAfter = w.quitAfter < 0 ? opts.seconds : std::min(w.quitAfter, opts.seconds);
         if (opts.fast && w.fixedFrameTime <= 0) w.fixedFrameTime = 1.0f / 60.0f;
         rc = engine::render::RunWindowed(w, eng);
     }
     if (script && script->failed()) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
-        rc = 1;
+        rc = kExitFailed;
     }
     engine::Log::OpenFile("");
     return rc;

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -31,8 +32,18 @@ std::string UsageText() {
            "  --log FILE          also write the log to FILE, each line starting with the game time\n"
            "  --script FILE       play scripted input from FILE\n"
            "  --help              this text\n"
-           "window options:\n") +
-           engine::render::WindowOptionsUsage();
+           "window options (a headless run takes --quit-after; it draws no frames, so refuses --screenshot):\n") +
+           engine::render::WindowOptionsUsage() +
+           "exit codes:\n"
+           "  0  the run ended normally (a prefs command did what it was asked)\n"
+           "  1  the run failed: a script line could not run, the log file cannot be written;\n"
+           "     prefs: no such key, the change could not be saved, the store cannot be read\n"
+           "  2  a bad command line: an unknown option or value, a script file that cannot be read or parsed\n"
+           "  3  another game is running on the data directory\n"
+           "  4  no display to open a window on (use --headless)\n"
+           "  5  the display gives no OpenGL 3.3\n"
+           "  6  the renderer could not start\n"
+           "  7  the run finished but a screenshot could not be written\n";
 }
 
 std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
@@ -75,6 +86,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
                 case engine::render::OptionResult::NotMine: return "unknown option '" + std::string(a) + "'";
             }
         }
+    }
+    if (o.headless) {
+        // A headless run has a game clock and no frames: the end time works, a picture cannot.
+        if (!o.window.screenshots.empty() || o.window.quitAfterScreenshots)
+            return "--screenshot needs a window; a headless run draws no frames";
+        if (o.window.quitAfter >= 0) o.seconds = o.seconds < 0 ? o.window.quitAfter : std::min(o.seconds, o.window.quitAfter);
     }
     return std::nullopt;
 }

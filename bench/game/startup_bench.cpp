@@ -45,7 +45,7 @@ void BM_StartUpRealWork(benchmark::State& state) {
             state.ResumeTiming();
             if (cold) {
                 // Rebuild what a fresh process would build.
-                benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
+                benchmark::DoNotOptimize(content::LoadBuiltInGameData());
                 for (const char* n : SoundManager::SourceNames())
                     benchmark::DoNotOptimize(content::SynthesiseClip(n));
                 const city::CityLayout layout = city::GenerateCity();

@@ -132,7 +132,9 @@ void BuildConsentScene() {
     manager->loadingGameAssetsText = step;
 
     engine::GameObject* fps = engine::GameObject::Create("FPSDisplay");
-    fps->AddComponent<engine::Canvas>()->sortingOrder = 200;
+    auto* fpsCanvas = fps->AddComponent<engine::Canvas>();
+    fpsCanvas->sortingOrder = 200;
+    fpsCanvas->diagnostic = true;  // shown with F2 or --frame-rate, never to a player unasked
     fps->AddComponent<engine::RectTransform>();
     auto* overlay = fps->AddComponent<FPSDisplay>();
     auto* info = UiChild("InfoText", fps, {0.0f, 1.0f}, {420, 110})->AddComponent<engine::Text>();

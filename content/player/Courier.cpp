@@ -18,6 +18,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid.h"
 #include "engine/anim/rig.h"
+#include "engine/camera/camera_collider.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -81,6 +82,12 @@ engine::TwoBoneIKConstraint* Limb(Transform* rig, const char* name, const engine
 }
 
 }  // namespace
+
+engine::LayerMask CameraSolidLayers() {
+    return engine::Physics::kDefaultRaycastLayers &
+           ~(engine::LayerBit(kPlayerLayer) | engine::LayerBit(kInteractableLayer) |
+             engine::LayerBit(kVehicleComponentLayer) | engine::LayerBit(kWheelColliderLayer));
+}
 
 void RegisterGameLayers() {
     const std::pair<int, const char*> layers[] = {{kPlayerLayer, "Player"},
@@ -197,6 +204,8 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     thirdRig->lookAtOffset = Vec3(0, 1.4f, 0);
     auto* offset = third->AddComponent<engine::VirtualCameraOffset>();
     offset->offset = Vec3(0, 0, 0);
+    const engine::LayerMask solid = CameraSolidLayers();
+    third->AddComponent<engine::CameraCollider>()->collideAgainst = solid;
 
     GameObject* vehicleThird = Child("VehicleThirdPersonCamera", root->transform());
     auto* vehicleRig = vehicleThird->AddComponent<engine::VirtualCamera>();
@@ -205,6 +214,7 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     vehicleRig->orbitHeight = 1.2f;
     vehicleRig->yAxis = {12.0f, -10.0f, 60.0f, false, 60.0f, 0, false};
     vehicleRig->xAxis.maxSpeed = 12.0f;
+    vehicleThird->AddComponent<engine::CameraCollider>()->collideAgainst = solid;
 
     GameObject* first = Child("FirstPersonCamera", root->transform());
     auto* firstRig = first->AddComponent<engine::VirtualCamera>();

@@ -24,6 +24,8 @@ inline constexpr int kInteractableLayer = 9;
 inline constexpr int kVehicleComponentLayer = 10;
 inline constexpr int kWheelColliderLayer = 11;
 inline constexpr int kGroundLayer = 12;
+// What keeps the camera rigs out: buildings and the ground, not the courier, vehicles or pick-ups.
+engine::LayerMask CameraSolidLayers();
 
 // The courier's animation graph: a locomotion blend on "MovementMagnitude" (idle 0, walk 0.5,
 // run 1), fall and seated poses, and an upper-body holding layer (index 1).

@@ -65,6 +65,7 @@ public:
     Color color = Color(1.0f, 0.97f, 0.9f, 1.0f);
     float intensity = 1.0f;
     Color ambient = Color(0.45f, 0.5f, 0.6f, 1.0f);
+    float exposure = 1.0f;  // scales the lit colour before the highlights roll off towards white
     Color fogColor = Color(0.7f, 0.8f, 0.9f, 1.0f);
     float fogStart = 150.0f;
     float fogEnd = 500.0f;

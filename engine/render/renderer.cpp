@@ -38,7 +38,7 @@ struct SceneRenderer::Item {
 };
 
 struct SceneRenderer::Uniforms {
-    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, fogColor, fog, cameraPos, lampsLit, shadows,
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, exposure, fogColor, fog, cameraPos, lampsLit, shadows,
         shadowMap, shadowTexel, lampCount, lamps, lampColor;
     GLint depthViewProj;
 };
@@ -92,6 +92,7 @@ in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform float uExposure;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCameraPos;
@@ -103,6 +104,14 @@ uniform int uLampCount;
 uniform vec4 uLamps[16];
 uniform vec3 uLampColor[16];
 out vec4 fragColor;
+
+// Linear up to the knee, then rolling off towards white: a sunlit pale surface keeps its colour instead of
+// clipping, and the darker range (shade, night) is left as it is.
+vec3 Shoulder(vec3 c) {
+    const float knee = 0.75;
+    vec3 over = max(c - knee, 0.0) / (1.0 - knee);
+    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over));
+}
 
 float Shadow(vec3 n) {
     if (uShadows == 0) return 1.0;
@@ -136,7 +145,7 @@ void main() {
         float att = clamp(1.0 - l / uLamps[i].w, 0.0, 1.0);
         light += uLampColor[i] * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
     }
-    fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(Shoulder(vColor.rgb * light * uExposure), uFogColor, fog), vColor.a);
 }
 )";
 
@@ -235,6 +244,7 @@ bool SceneRenderer::Init(std::string& error) {
     u.lightDir = glGetUniformLocation(program_, "uLightDir");
     u.lightColor = glGetUniformLocation(program_, "uLightColor");
     u.ambient = glGetUniformLocation(program_, "uAmbient");
+    u.exposure = glGetUniformLocation(program_, "uExposure");
     u.fogColor = glGetUniformLocation(program_, "uFogColor");
     u.fog = glGetUniformLocation(program_, "uFog");
     u.cameraPos = glGetUniformLocation(program_, "uCameraPos");
@@ -475,12 +485,13 @@ void SceneRenderer::Render(int width, int height) {
     Vec3 lightDir = glm::normalize(math::Euler(50, -30, 0) * Vec3(0, 0, 1));
     Vec3 lightColor(1.0f, 0.97f, 0.9f), ambient(0.45f, 0.5f, 0.6f);
     Color fogColor(0.7f, 0.8f, 0.9f, 1);
-    float fogStart = 150, fogEnd = 500;
+    float fogStart = 150, fogEnd = 500, exposure = 1;
     if (light) {
         lightDir = math::Normalized(light->transform()->forward());
         if (glm::dot(lightDir, lightDir) < 0.5f) lightDir = Vec3(0, -1, 0);
         lightColor = Rgb(light->color, light->intensity);
         ambient = Rgb(light->ambient);
+        exposure = std::isfinite(light->exposure) && light->exposure > 0 ? light->exposure : 1.0f;
         fogColor = light->fogColor;
         fogStart = light->fogStart;
         fogEnd = light->fogEnd;
@@ -612,6 +623,7 @@ void SceneRenderer::Render(int width, int height) {
     glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
     glUniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+    glUniform1f(u.exposure, exposure);
     glUniform3f(u.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(u.fog, fogStart, fogEnd);
     glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);

@@ -22,6 +22,7 @@
 #include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_painter.h"
+#include "engine/render/window_manager.h"
 #include "engine/ui/ui_system.h"
 
 // Debug builds check for leaks at exit: the GL driver, X and D-Bus keep a few allocations for the life of the
@@ -126,6 +127,8 @@ struct GameWindow::State {
     std::vector<std::pair<std::string, std::string>> results;
     bool minimised = false;
     bool fullscreen = false;
+    bool byHand = false;  // full screen made without a window manager: borderless at the display's bounds
+    SDL_Rect windowed{0, 0, 0, 0};  // where the window was before full screen
     bool overlay = false;
     float frameMs = 0;
     double lastFrameEnd = 0;
@@ -157,7 +160,6 @@ int GameWindow::Open(const WindowOptions& options) {
     s.videoUp = true;
     SetCoreAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(options.width, 64), std::max(options.height, 64), flags);
     if (!s.window) {
@@ -199,7 +201,9 @@ int GameWindow::Open(const WindowOptions& options) {
     s.shots = options.screenshots;
     std::stable_sort(s.shots.begin(), s.shots.end(), [](auto& a, auto& b) { return a.time < b.time; });
     s.nextShot = 0;
-    s.fullscreen = options.fullscreen;
+    s.fullscreen = false;
+    s.byHand = false;
+    if (options.fullscreen) SetFullScreen(true);
     s.overlay = options.debugOverlay;
     if (options.colliderLines) Physics::SetDebugDraw(true);
     s.minimised = false;
@@ -267,7 +271,8 @@ bool GameWindow::PumpEvents(Engine& engine) {
                             runtime.SetApplicationPaused(false);
                         }
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(engine); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateInputSize(engine); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
                     default: break;
@@ -275,8 +280,12 @@ bool GameWindow::PumpEvents(Engine& engine) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
-                    s.fullscreen = !s.fullscreen;
-                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    SetFullScreen(!s.fullscreen);
+                    UpdateInputSize(engine);
+                    continue;
+                }
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F2) {
+                    engine.ui().ShowDiagnostics(!engine.ui().diagnosticsShown());
                     continue;
                 }
                 if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
@@ -293,6 +302,38 @@ bool GameWindow::PumpEvents(Engine& engine) {
         RouteEvent(engine, &e);
     }
     return keepOpen;
+}
+
+void GameWindow::SetFullScreen(bool on) {
+    State& s = *s_;
+    if (!s.window || on == s.fullscreen) return;
+    if (on) {
+        SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+        s.byHand = !WindowManagerRunning(s.window);
+        if (s.byHand) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(s.window), 0), &bounds) != 0) return;
+            SDL_SetWindowBordered(s.window, SDL_FALSE);
+            SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+            SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+        } else {
+            SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    } else {
+        if (s.byHand) {
+            SDL_SetWindowBordered(s.window, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(s.window, 0);
+        }
+        // The window it was, whether or not a window manager gives that back.
+        if (s.windowed.w > 0 && s.windowed.h > 0) {
+            SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+            SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+        }
+        s.byHand = false;
+    }
+    s.fullscreen = on;
 }
 
 void GameWindow::Frame(Engine& engine, float dt) {
@@ -448,6 +489,7 @@ int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& r
     GameWindow window;
     report.exitCode = window.Open(options);
     if (report.exitCode != kWindowOk) return report.exitCode;
+    if (options.diagnostics) engine.ui().ShowDiagnostics(true);
     report.glVersion = window.glVersion();
     report.glRenderer = window.glRenderer();
 

@@ -25,6 +25,9 @@ public:
     // World space: the canvas is its object's local XY plane in canvas units (its rect about the object's
     // origin); hits come through this camera's view (none: the main camera), after every screen canvas.
     Camera* worldCamera = nullptr;
+    // A diagnostic overlay (frame rate and the like): laid out, drawn and hit only while the UI shows
+    // diagnostics, so a player never meets it unasked.
+    bool diagnostic = false;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }

@@ -60,6 +60,11 @@ void UISystem::SetScreenSize(float width, float height) {
     listValid_ = false;
 }
 
+void UISystem::ShowDiagnostics(bool on) {
+    showDiagnostics_ = on;
+    listValid_ = false;
+}
+
 void UISystem::OnObjectDestroyed(GameObject*) {
     ++gen_;
     listValid_ = false;
@@ -129,6 +134,7 @@ void UISystem::Layout() {
     canvases_.clear();
     for (Canvas* c : Canvas::Enabled()) {
         if (!c->isActiveAndEnabled() || c->destroyRequested()) continue;
+        if (c->diagnostic && !showDiagnostics_) continue;
         bool nested = false;
         for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
             if (auto* pc = t->gameObject()->GetComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;

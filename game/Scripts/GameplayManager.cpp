@@ -12,6 +12,7 @@
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
 #include "engine/core/clock.h"
+#include "engine/core/prefs.h"
 
 namespace {
 std::map<std::string, GameplayManager::StepRunner, std::less<>>& Runners() {
@@ -79,6 +80,7 @@ void GameplayManager::CountLogInDay() {
             "GameplayManager => CountLogInDay() LastLogInDate is not a date; counting today");
     }
     if (!last || today > *last) {
+        engine::PrefBatch day;  // the date and the count go together, or a kill loses the day for good
         SaveSystem::SetLastLogInDate(today.ToString());
         SaveSystem::SetTotalLogIn(SaveSystem::SaturatingAdd(SaveSystem::TotalLogIn(), 1));
     }

@@ -63,7 +63,7 @@ public:
 class UiPaintTest : public DisplayTest {
 protected:
     void SetUp() override {
-        StartFrames("courier-ui-");
+        StartFrames("courier-ui");
         if (IsSkipped() || HasFatalFailure()) return;
         auto* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -285,6 +285,38 @@ TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
     EXPECT_LT(m->measured.x, 450.0f);
     EXPECT_FLOAT_EQ(m->measured.y, 100.0f + 150.0f);
     EXPECT_EQ(ui.MeasureText(m->runs, 1.0f), UISystem::EstimateTextSize(m->runs, 1.0f)) << "estimate back once closed";
+}
+
+// The frame-rate box is a diagnostic canvas: off until F2 (or --frame-rate); the renderer's debug figures
+// (F3) sit at the top right, clear of it.
+TEST_F(UiPaintTest, DiagnosticBoxesShowOnlyWhenAskedAndTheDebugFiguresSitApart) {
+    canvas_->diagnostic = true;
+    canvas_->sortingOrder = 200;
+    MakeImage("Box", Vec2(0, 1), Vec2(0, 1), Vec2(0), Vec2(450, 150), Color(0, 1, 0));
+    struct Keys : Component {
+        bool sent = false;
+        void Update() override {
+            if (sent || Time::time() < 0.1) return;
+            sent = true;
+            PushKeyDown(SDLK_F2, SDL_SCANCODE_F2);
+            PushKeyDown(SDLK_F3, SDL_SCANCODE_F3);
+        }
+    };
+    GameObject::Create("Keys")->AddComponent<Keys>();
+    const WindowRunReport rep =
+        RunWindowedFor(eng, 0.3, {{0.05, File("off.png")}, {0.25, File("on.png")}}, 640, 360, 0.05f);
+    ASSERT_EQ(rep.screenshotsWritten, 2);
+    Frame off, on;
+    ASSERT_TRUE(off.Load(File("off.png")));
+    ASSERT_TRUE(on.Load(File("on.png")));
+    const Vec3 bg(0.1f, 0.1f, 0.1f);
+    EXPECT_TRUE(Near(off.At(20, 20), bg)) << "no box before it is asked for";
+    EXPECT_TRUE(Near(off.At(400, 5), bg, 0.04f)) << "no debug figures either";
+    EXPECT_TRUE(ui.diagnosticsShown());
+    for (Vec2 p : {Vec2(4, 4), Vec2(20, 20), Vec2(140, 40)})
+        EXPECT_TRUE(Near(on.At(static_cast<int>(p.x), static_cast<int>(p.y)), Vec3(0, 1, 0))) << p.x << "," << p.y;
+    EXPECT_FALSE(Near(on.At(400, 5), bg, 0.04f)) << "the debug figures' box at the top right";
+    EXPECT_TRUE(Near(on.At(4, 60), bg)) << "nothing under the frame-rate box";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
+#include "batch_recorder.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 
@@ -264,6 +265,21 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     Seconds(2);
     EXPECT_TRUE(Has("wait"));
     for (auto& e : events) EXPECT_EQ(e.rfind("order tick", 0), std::string::npos) << "the countdown stopped";
+}
+
+// A kill part-way through the payout must not keep the order without its reward.
+TEST_F(OrderLoop, ThePayoutIsSavedInOneBatch) {
+    ToFirstOffer();
+    orders->OrderAccepted();
+    ASSERT_NE(PickPoint(), nullptr);
+    PickPoint()->onInteractionCompleted.Invoke();
+    ASSERT_NE(DropPoint(), nullptr);
+    BatchRecorder& saves = BatchRecorder::InstallOverCurrent();
+    DropPoint()->onInteractionCompleted.Invoke();
+    ASSERT_EQ(saves.batches.size(), 1u);
+    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"OrdersCompleted", "TotalXP"}));
+    EXPECT_TRUE(saves.loose.empty());
+    EXPECT_EQ(SaveSystem::OrdersCompleted(), 1);
 }
 
 TEST_F(OrderLoop, FailureWithoutALivePointStillReturnsToWaiting) {

@@ -13,6 +13,7 @@
 #include "Scripts/TutorialHandler.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
+#include "batch_recorder.h"
 #include "game_fixture.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Scenes.h"
@@ -172,6 +173,17 @@ TEST_F(LogInDay, CountsEachNewLocalDayOnce) {
         EXPECT_EQ(gm->LastLogInDate(), c.expectedDate) << c.what;
         EXPECT_EQ(log.Contains("LastLogInDate is not a date"), c.error) << c.what;
     }
+}
+
+// A kill between the date and the count would lose that day's login for good.
+TEST_F(LogInDay, TheDateAndTheCountAreSavedInOneBatch) {
+    SaveSystem::SetLastLogInDate("2026-12-25");
+    BatchRecorder& saves = BatchRecorder::InstallOverCurrent();
+    gm->CountLogInDay();
+    ASSERT_EQ(saves.batches.size(), 1u);
+    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"LastLogInDate", "TotalLogIn"}));
+    EXPECT_TRUE(saves.loose.empty());
+    EXPECT_EQ(gm->TotalLogIn(), 1);
 }
 
 namespace {
