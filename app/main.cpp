@@ -18,6 +18,7 @@
 #include "engine/render/window.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/physics.h"
+#include "engine/services/services.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
@@ -33,6 +34,31 @@ std::string PrepareDataDir(const AppOptions& o) {
     if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
                          ec.message().c_str());
     return dir;
+}
+
+// The services' settings: the content's file, then the data directory's, then --services, then the
+// single options. False (with the reason printed) when a file is unreadable or invalid.
+bool InstallServices(const AppOptions& o, const std::string& dataDir) {
+    engine::services::Settings s;
+    s.dataDir = dataDir;
+    std::string error;
+    for (const std::string& file :
+         {ContentServiceSettingsFile(), (std::filesystem::path(dataDir) / "services.json").string(), o.servicesFile}) {
+        if (file.empty()) continue;
+        if (!engine::services::MergeSettingsFile(file, s, error)) {
+            std::fprintf(stderr, "courier: %s\n", error.c_str());
+            return false;
+        }
+    }
+    if (!o.servicesFile.empty() && !std::filesystem::exists(o.servicesFile)) {
+        std::fprintf(stderr, "courier: cannot open %s\n", o.servicesFile.c_str());
+        return false;
+    }
+    if (!o.network.empty()) s.network = o.network;
+    if (!o.memory.empty()) s.memory = o.memory;
+    if (!o.remoteConfig.empty()) s.remoteConfigFile = o.remoteConfig;
+    engine::services::Services::Install(std::move(s));
+    return true;
 }
 
 // Runs the loop headless: real time paced to the target frame rate, or as fast as possible.
@@ -79,6 +105,7 @@ int main(int argc, char** argv) {
     }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
     engine::Prefs::Install(engine::MakeSqliteStore(storePath));
+    if (!InstallServices(opts, dataDir)) return 2;
 
     // Made before the runtime so they outlive it.
     engine::InputSystem input;
@@ -117,6 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
         rc = 1;
     }
+    engine::services::Services::Get().Flush();
     engine::Log::OpenFile("");
     return rc;
 }

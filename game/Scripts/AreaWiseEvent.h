@@ -1,0 +1,12 @@
+#pragma once
+// On a trigger volume: the player entering or leaving sends "Enter" or "Exit" and the volume's name.
+#include "engine/core/object.h"
+
+class AreaWiseEvent : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
+private:
+    void Send(engine::Collider* other, const char* what);
+};
