@@ -53,6 +53,8 @@ void AppOpenAdCaller::ShowAppOpenAd() {
         RequestAndLoadAppOpenAd();
         return;
     }
+    // Coming back from this ad is no return from the background: it must not ask for another one.
+    AdsCaller::IsInterstitialAdPresent = true;
     _appOpenAd->Show();
     if (AdsCaller* ads = AdsCaller::Instance()) {
         ads->HideBanner();
