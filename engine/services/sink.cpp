@@ -27,6 +27,8 @@ JsonLinesSink::~JsonLinesSink() { Flush(); }
 
 void JsonLinesSink::Write(const nlohmann::json& record) {
     std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A file never grows past its cap by more than what was already in it when the cap was reached.
+    if (!buffer_.empty() && fileBytes_ + buffer_.size() + line.size() + 1 > maxBytes_) Flush();
     if (!path_.empty() && !failed_) {
         buffer_ += line;
         buffer_ += '\n';

@@ -70,6 +70,14 @@ struct ServicesFixture : GameFixture {
         root = content::BuildServicesRoot();
         Frames(1);
     }
+    // Ends this run's services (the next launch of the game), keeping the data directory.
+    void EndRun() {
+        if (root) engine::GameObject::Destroy(root);
+        root = nullptr;
+        Frames(1);
+        AdsCaller::ResetRemoteSettings();
+        AppServicesManager::ClearDefaults();
+    }
     // Past the ads' start, the network's initialisation and the preloads.
     void StartAds() {
         StartServices();
