@@ -116,7 +116,7 @@ ServiceOverlay* BuildServiceOverlay(engine::GameObject* parent) {
     overlay->adCountdown = Label("Countdown", ad, {0.5f, 0.45f}, {1600, 80}, 42, "");
     Label("Note", ad, {0.5f, 0.35f}, {1600, 60}, 28, "A local stand-in of the ad network; no real ad is shown");
     MakeButton("CloseButton", ad, {0.93f, 0.9f}, {180, 90}, "Close", engine::Color(0.75f, 0.2f, 0.2f, 1))
-        ->onClick.Add([] { svc::Services::Get().ads().CloseFullScreen(); });
+        ->onClick.AddForever([] { svc::Services::Get().ads().CloseFullScreen(); });
     ad->SetActive(false);
     overlay->adPanel = ad;
 
@@ -132,11 +132,11 @@ ServiceOverlay* BuildServiceOverlay(engine::GameObject* parent) {
     body->color = engine::Color(0.15f, 0.15f, 0.15f, 1);
     body->alignment = engine::TextAnchor::MiddleCenter;
     MakeButton("ConsentButton", box, {0.2f, 0.15f}, {340, 100}, "Consent", engine::Color(0.15f, 0.5f, 0.9f, 1))
-        ->onClick.Add([] { svc::Services::Get().consent().AnswerForm(svc::Consent::AllPurposes('1')); });
+        ->onClick.AddForever([] { svc::Services::Get().consent().AnswerForm(svc::Consent::AllPurposes('1')); });
     MakeButton("EssentialButton", box, {0.5f, 0.15f}, {340, 100}, "Essential only", engine::Color(0.4f, 0.4f, 0.45f, 1))
-        ->onClick.Add([] { svc::Services::Get().consent().AnswerForm("11000010110"); });
+        ->onClick.AddForever([] { svc::Services::Get().consent().AnswerForm("11000010110"); });
     MakeButton("DoNotConsentButton", box, {0.8f, 0.15f}, {340, 100}, "Do not consent", engine::Color(0.4f, 0.4f, 0.45f, 1))
-        ->onClick.Add([] { svc::Services::Get().consent().AnswerForm(svc::Consent::AllPurposes('0')); });
+        ->onClick.AddForever([] { svc::Services::Get().consent().AnswerForm(svc::Consent::AllPurposes('0')); });
     consent->SetActive(false);
     overlay->consentPanel = consent;
     return overlay;

@@ -88,9 +88,7 @@ engine::GameObject* BuildServicesRoot() {
     CentredText(popup, {0.5f, 0.48f}, 34, "Check your connection; the game keeps checking every few seconds.");
     engine::GameObject* close = UiChild("CloseButton", popup, {0.5f, 0.32f}, {300, 100});
     close->AddComponent<engine::Image>()->color = engine::Color(0.75f, 0.2f, 0.2f, 1);
-    close->AddComponent<engine::Button>()->onClick.Add([checker = engine::Ref<InternetChecker>(checker)] {
-        if (checker) checker->StopInternetChecker();
-    });
+    close->AddComponent<engine::Button>()->onClick.AddFor(checker, [checker] { checker->StopInternetChecker(); });
     CentredText(close, {0.5f, 0.5f}, 34, "Close")->GetComponent<engine::RectTransform>()->sizeDelta = {300, 100};
     checker->canvas = popup->transform()->parent()->gameObject();
     checker->closeButton = close;
@@ -124,7 +122,7 @@ void ConsentSceneFlow::Start() {
     if (!consent) {
         ended_ = true;
     } else {
-        consentToken_ = consent->onConsentFlowFinished.Add([this](bool) { ended_ = true; });
+        consent->onConsentFlowFinished.AddFor(this, [this](bool) { ended_ = true; });
         consent->InitializeConsent();
     }
     StartCoroutine(MoveOn());

@@ -32,7 +32,6 @@ public:
 private:
     engine::Routine MoveOn();
     bool ended_ = false, movedOn_ = false;
-    engine::EventToken consentToken_ = 0;
 };
 
 }  // namespace content

@@ -29,8 +29,7 @@ void AdsCaller::ResetRemoteSettings() {
 }
 
 void AdsCaller::Start() {
-    if (instance_) return;  // a later facade stays inert
-    instance_ = this;
+    if (Instance() != this) return;  // a later facade stays inert
     if (RemoteSettings().UseNoInternetPopup) return;
     if (internetChecker) internetChecker->gameObject()->SetActive(true);
     AppServicesManager::AddOrUpdateValue(AdsRemoteSettings::RemoteKey, defaultSettings.ToJson());
@@ -103,7 +102,7 @@ bool AdsCaller::IsRewardedVideoAvailable() const {
 }
 
 void AdsCaller::OnApplicationPause(bool paused) {
-    if (paused || instance_.get() != this) return;
+    if (paused || Instance() != this) return;
     if (IsInterstitialAdPresent) {
         IsInterstitialAdPresent = false;
         return;

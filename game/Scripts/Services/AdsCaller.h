@@ -6,14 +6,14 @@
 
 #include "Scripts/Services/RemoteSettings/AdsRemoteSettings.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 class AdNetworkManager;
 class InternetChecker;
 
-class AdsCaller : public engine::Component {
+class AdsCaller : public engine::Component, public engine::Singleton<AdsCaller> {
 public:
     engine::Ref<InternetChecker> internetChecker;
-    static AdsCaller* Instance() { return instance_.get(); }
     // Set while a full-screen ad of the game itself is up, so its close shows no app-open ad.
     static inline bool IsInterstitialAdPresent = false;
     engine::Ref<AdNetworkManager> adNetworkManager;
@@ -44,12 +44,12 @@ public:
     // Interstitials asked for at the facade, whatever their gates decided.
     int interstitialRequests = 0;
 
+    void Awake() override { ClaimInstance(); }
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
 private:
     static std::function<void()> Guarded(std::function<void()> callback, const engine::Object* target);
-    static inline engine::Ref<AdsCaller> instance_;
     static inline std::optional<AdsRemoteSettings> m_Remote;
     bool _isRewardedVideoCall = false;
     bool _isRewardedInterCall = false;

@@ -11,7 +11,7 @@
 namespace svc = engine::services;
 
 void AnalyticsManager::Awake() {
-    instance_ = this;
+    ClaimInstance();
     svc::Services::Get().gameAnalytics().Initialize();
     if (appServicesManager) appServicesManager->InitializeAppServices();
     if (useAttribution && attributionManager) attributionManager->InitSDK();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/analytics.h"
 
@@ -13,13 +14,12 @@ class AttributionManager;
 
 using ProgressionStatus = engine::services::ProgressionStatus;
 
-class AnalyticsManager : public engine::Component {
+class AnalyticsManager : public engine::Component, public engine::Singleton<AnalyticsManager> {
 public:
     bool showLogs = false;
     bool useAttribution = true;
     engine::Ref<AppServicesManager> appServicesManager;
     engine::Ref<AttributionManager> attributionManager;
-    static AnalyticsManager* Instance() { return instance_.get(); }
     int CurrentOrders = 0;
 
     void Awake() override;
@@ -44,5 +44,4 @@ public:
 private:
     void AdEvent(engine::services::AdAction action, engine::services::AdType type, std::string_view placement,
                  std::string_view appEvent);
-    static inline engine::Ref<AnalyticsManager> instance_;
 };

@@ -3,10 +3,10 @@
 // calls read.
 #include "Scripts/Services/MemoryMonitor.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
-class CheckMemoryState : public engine::Component {
+class CheckMemoryState : public engine::Component, public engine::Singleton<CheckMemoryState> {
 public:
-    static CheckMemoryState* Instance() { return instance_.get(); }
     engine::Ref<MemoryMonitor> memoryMonitor;
 
     void CheckMemory();
@@ -16,11 +16,8 @@ public:
     // is held back too, with an error line.
     static bool HoldsAdsBack();
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
+    void Awake() override { ClaimInstance(); }
 
 private:
-    static inline engine::Ref<CheckMemoryState> instance_;
     MemoryMonitor::MemoryState _memorystate = MemoryMonitor::MemoryState::OK;
 };

@@ -3,12 +3,8 @@
 #include "engine/core/log.h"
 
 void MemoryMonitor::Awake() {
-    if (MemoryMonitor* live = sInstance_.get(); live && live != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
+    if (!ClaimInstanceOrDestroy()) return;
     if (isAwakeDone) return;
-    sInstance_ = this;
     isAwakeDone = true;
     engine::GameObject::DontDestroyOnLoad(gameObject()->transform()->root()->gameObject());
 }

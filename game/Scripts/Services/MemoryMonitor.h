@@ -5,9 +5,10 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/platform/platform.h"
 
-class MemoryMonitor : public engine::Component {
+class MemoryMonitor : public engine::Component, public engine::Singleton<MemoryMonitor> {
 public:
     enum class MemoryState { OK = 0, ApproachingLimit = 1, Critical = 2 };
 
@@ -20,7 +21,7 @@ public:
     // The platform levels on which the monitor measures.
     static constexpr int _advisorSDKs[12] = {33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22};
 
-    static MemoryMonitor* sInstance() { return sInstance_.get(); }
+    static MemoryMonitor* sInstance() { return Instance(); }
     // The new state and the available RAM in bytes (-1 when nothing was measured).
     using MemoryStateChanged = engine::Event<MemoryState, int64_t>;
     static MemoryStateChanged& onMemoryStateChanged() { return onMemoryStateChanged_; }
@@ -43,7 +44,6 @@ public:
 private:
     void SetUnmeasured();
 
-    static inline engine::Ref<MemoryMonitor> sInstance_;
     static inline MemoryStateChanged onMemoryStateChanged_;
     MemoryState memoryState_ = MemoryState::OK;
     bool isAwakeDone = false;

@@ -2,15 +2,11 @@
 
 void PluginInitializer::Awake() {
     // A first scene entered again brings a second start-up object: the services are already up.
-    if (PluginInitializer* live = instance_.get(); live && live != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    ClaimInstanceOrDestroy();
 }
 
 void PluginInitializer::Start() {
-    if (instance_.get() != this) return;
+    if (Instance() != this) return;
     StartCoroutine(StartUp());
 }
 

@@ -3,20 +3,19 @@
 // memory monitor and the analytics, and 3 s later the ads.
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
-class PluginInitializer : public engine::Component {
+class PluginInitializer : public engine::Component, public engine::Singleton<PluginInitializer> {
 public:
     engine::Ref<engine::GameObject> memoryMonitor;
     engine::Ref<engine::GameObject> analyticsManager;
     engine::Ref<engine::GameObject> adsCaller;
 
     static constexpr float kAdsDelay = 3.0f;
-    static PluginInitializer* Instance() { return instance_.get(); }
 
     void Awake() override;
     void Start() override;
 
 private:
     engine::Routine StartUp();
-    static inline engine::Ref<PluginInitializer> instance_;
 };

@@ -11,7 +11,7 @@ struct ConsentTest : ServicesFixture {
     ConsentManager* consent = nullptr;
     std::vector<bool> finished;
     int adsSignals = 0;
-    engine::EventToken token = 0;
+    engine::Subscription token;
 
     ConsentTest() { Install(Live()); }
     // A new launch on a device that was never asked.

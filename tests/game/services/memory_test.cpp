@@ -11,7 +11,7 @@ constexpr int64_t MiB = 1048576;
 struct MemoryGate : ServicesFixture {
     MemoryMonitor* monitor = nullptr;
     std::vector<std::pair<State, int64_t>> changes;
-    engine::EventToken token = 0;
+    engine::Subscription token;
 
     MemoryGate() {
         Install(Live());
@@ -19,7 +19,6 @@ struct MemoryGate : ServicesFixture {
         monitor = MemoryMonitor::sInstance();
         token = MemoryMonitor::onMemoryStateChanged().Add([this](State s, int64_t ram) { changes.emplace_back(s, ram); });
     }
-    ~MemoryGate() override { MemoryMonitor::onMemoryStateChanged().Remove(token); }
 
     // Heap maximum and use, RAM available; free heap 0 so used = total.
     void Figures(int64_t maxHeap, int64_t used, int64_t availRam, int level = 33) {
