@@ -77,7 +77,6 @@ TEST_F(AnalyticsTest, AdEventsCarryTheirActionTypeAndPlacement) {
 }
 
 TEST_F(AnalyticsTest, ThePlayerCrossingAnAreaSendsEnterAndExitWithItsName) {
-    engine::PhysicsWorld world;
     StartServices();
     Seconds(0.3f);
     engine::GameObject* area = engine::GameObject::Create("Mall");
@@ -106,7 +105,6 @@ TEST_F(AnalyticsTest, ThePlayerCrossingAnAreaSendsEnterAndExitWithItsName) {
 }
 
 TEST_F(AnalyticsTest, AnAreaBeforeTheAnalyticsStartSendsNothingAndDoesNotCrash) {
-    engine::PhysicsWorld world;
     engine::GameObject* area = engine::GameObject::Create("Park");
     area->AddComponent<engine::BoxCollider>()->SetTrigger(true);
     area->AddComponent<AreaWiseEvent>();
