@@ -50,13 +50,19 @@ void AdNetworkManager::LoadAds() {
 }
 
 void AdNetworkManager::Drop(std::shared_ptr<Ad>& slot) {
-    if (slot) slot->Destroy();
+    if (_leavingAd && !_leavingAd->showing()) _leavingAd.reset();
+    if (slot && slot->showing()) {
+        if (_leavingAd) _leavingAd->Destroy();
+        _leavingAd = std::move(slot);
+    } else if (slot) {
+        slot->Destroy();
+    }
     slot.reset();
 }
 
 void AdNetworkManager::Hold(std::shared_ptr<Ad>& slot, const std::shared_ptr<Ad>& ad) {
     // Two loads of one format overlapped: the earlier ad is let go, not leaked.
-    if (slot && slot != ad) slot->Destroy();
+    if (slot != ad) Drop(slot);
     slot = ad;
 }
 
@@ -85,7 +91,7 @@ void AdNetworkManager::CreateInterstitial() {
                            return;
                        }
                        Info("Interstitial ad loaded.");
-                       Hold(me->_interstitialAd, ad);
+                       me->Hold(me->_interstitialAd, ad);
                        const std::string unit = ad->unit();
                        ad->onClosed = [self] {
                            Info("Interstitial ad closed.");
@@ -139,7 +145,7 @@ void AdNetworkManager::RequestRewardedVideo() {
                            return;
                        }
                        Info("Rewarded ad loaded.");
-                       Hold(me->_rewardedAd, ad);
+                       me->Hold(me->_rewardedAd, ad);
                        const std::string unit = ad->unit();
                        ad->onClosed = [self] {
                            if (AdNetworkManager* m = self.get()) m->RequestRewardedVideo();
@@ -205,7 +211,7 @@ void AdNetworkManager::RequestRewardedInterstitial() {
                            return;
                        }
                        Info("Rewarded interstitial ad loaded with response: " + ad->responseText());
-                       Hold(me->_rewardedInterstitialAd, ad);
+                       me->Hold(me->_rewardedInterstitialAd, ad);
                        const std::string unit = ad->unit();
                        ad->onPaid = [self, unit](const svc::AdValue& v) {
                            if (AdNetworkManager* m = self.get()) m->SendPaidEvent(v, unit, "");

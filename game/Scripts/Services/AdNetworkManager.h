@@ -69,12 +69,15 @@ public:
 
 private:
     engine::Routine GiveReward(std::function<void()> callback);
-    // Holds a loaded full-screen ad, destroying any other one the slot still held.
-    static void Hold(std::shared_ptr<Ad>& slot, const std::shared_ptr<Ad>& ad);
+    // Holds a loaded full-screen ad, letting go of any other one the slot still held.
+    void Hold(std::shared_ptr<Ad>& slot, const std::shared_ptr<Ad>& ad);
     void RequestBanner(std::shared_ptr<Ad>& slot, const std::string& unit, AdPosition position);
-    static void Drop(std::shared_ptr<Ad>& slot);
+    // Empties a slot. Its ad is destroyed, unless it is on screen: then it stays up until the
+    // player closes it (a readiness check while an ad shows must not tear it down).
+    void Drop(std::shared_ptr<Ad>& slot);
 
     std::shared_ptr<Ad> _rewardedAd, _banner1, _banner2, _rectBanner, _interstitialAd, _rewardedInterstitialAd;
+    std::shared_ptr<Ad> _leavingAd;  // a showing ad whose slot moved on
     bool _isBannerReady = false;
     bool _isRectBannerReady = false;
 };

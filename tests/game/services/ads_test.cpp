@@ -307,6 +307,27 @@ TEST_F(AdsTest, OverlappingLoadsKeepOneAdAndDestroyTheStaleOne) {
     EXPECT_EQ(Net().fullScreenAd(), held.get()) << "the held ad is the one shown; the stale one raised nothing";
 }
 
+TEST_F(AdsTest, ReadinessChecksWhileAnInterstitialShowsLeaveItUpUntilClosed) {
+    StartAds();
+    RealSeconds(3.1f);
+    Net().CloseFullScreen();  // the start-up's app-open ad
+    Frames(2);
+    Ads()->ShowInterstitialAd();
+    ASSERT_TRUE(FullScreenUp());
+    svc::Ad* shown = Net().fullScreenAd();
+    // Each check on a miss requests a load; the loads land while the ad is still up.
+    for (int i = 0; i < 90; ++i) {
+        Ads()->IsInterstitialAdAvailable();
+        rt.Step(kDt);
+    }
+    EXPECT_EQ(Net().fullScreenAd(), shown);
+    EXPECT_TRUE(engine::Application::isPaused());
+    EXPECT_TRUE(Net().CloseFullScreen());
+    Frames(2);
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(Net().fullScreenAd(), nullptr);
+}
+
 TEST_F(AdsTest, AFailedBannerMakesTheNextShowReloadBoth) {
     StartAds();
     RealSeconds(3.1f);
