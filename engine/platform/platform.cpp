@@ -25,7 +25,8 @@ int g_vibrations = 0;
 bool g_screenSleep = true;
 std::optional<NetworkReachability> g_reachOverride;
 std::unique_ptr<MemoryProbe> g_probe;
-std::vector<std::string> g_pauseHolds;
+// Never destroyed: the services installed last let go of their hold while statics are torn down.
+std::vector<std::string>& g_pauseHolds = *new std::vector<std::string>();
 float g_timeScaleBeforePause = 1.0f;
 
 bool SafeLink(std::string_view url) {
