@@ -56,6 +56,42 @@ TEST_F(InternetTest, AMissingPopupSwitchesTheCheckerOff) {
     EXPECT_FALSE(checker->enabled());
 }
 
+// Every pause and resume a component hears.
+class PauseListener : public engine::Component {
+public:
+    std::vector<bool> heard;
+    void OnApplicationPause(bool p) override { heard.push_back(p); }
+};
+
+TEST_F(InternetTest, PlayResumesOnlyWhenTheLastPauseHoldGoes) {
+    auto* listener = engine::GameObject::Create("Listener")->AddComponent<PauseListener>();
+    Frames(1);
+    struct Case {
+        const char* what;
+        std::vector<const char*> releaseOrder;
+    };
+    for (const Case& c : {Case{"window restored behind the ad", {"minimised window", "full-screen ad"}},
+                          Case{"ad closed while minimised", {"full-screen ad", "minimised window"}}}) {
+        SCOPED_TRACE(c.what);
+        listener->heard.clear();
+        plat::HoldPause("full-screen ad");
+        plat::HoldPause("minimised window");
+        plat::HoldPause("minimised window");  // a second hold of one source counts once
+        const double at = engine::Time::time();
+        Frames(5);
+        EXPECT_DOUBLE_EQ(engine::Time::time(), at) << "no game time passes while held";
+        plat::ReleasePause(c.releaseOrder[0]);
+        Frames(2);
+        EXPECT_TRUE(plat::pauseHeld());
+        EXPECT_EQ(listener->heard, std::vector<bool>{true}) << "one hold left: still paused";
+        plat::ReleasePause(c.releaseOrder[1]);
+        Frames(2);
+        EXPECT_FALSE(plat::pauseHeld());
+        EXPECT_EQ(listener->heard, (std::vector<bool>{true, false}));
+        EXPECT_GT(engine::Time::time(), at);
+    }
+}
+
 TEST(Reachability, TheInterfacesAnswerAndTheOverrideWins) {
     plat::OverrideReachability(std::nullopt);
     const auto machine = plat::Reachability();
