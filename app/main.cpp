@@ -17,11 +17,38 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/render/window.h"
+#include "engine/services/services.h"
 #include "gameplay/Scenes.h"
+#include "services/ServicesRoot.h"
 #include "options.h"
 #include "run_setup.h"
 
 namespace {
+
+// The services' settings: the content's file, then the data directory's, then --services, then the
+// single options. False (with the reason printed) when a file is unreadable or invalid.
+bool InstallServices(const AppOptions& o, const std::string& dataDir) {
+    engine::services::Settings s;
+    s.dataDir = dataDir;
+    std::string error;
+    for (const std::string& file :
+         {content::ServiceSettingsFile(), (std::filesystem::path(dataDir) / "services.json").string(), o.servicesFile}) {
+        if (file.empty()) continue;
+        if (!engine::services::MergeSettingsFile(file, s, error)) {
+            std::fprintf(stderr, "courier: %s\n", error.c_str());
+            return false;
+        }
+    }
+    if (!o.servicesFile.empty() && !std::filesystem::exists(o.servicesFile)) {
+        std::fprintf(stderr, "courier: cannot open %s\n", o.servicesFile.c_str());
+        return false;
+    }
+    if (!o.network.empty()) s.network = o.network;
+    if (!o.memory.empty()) s.memory = o.memory;
+    if (!o.remoteConfig.empty()) s.remoteConfigFile = o.remoteConfig;
+    engine::services::Services::Install(std::move(s));
+    return true;
+}
 
 // Runs the loop headless: real time paced to the target frame rate, or as fast as possible.
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
@@ -61,6 +88,7 @@ int main(int argc, char** argv) {
     if (auto rc = PrepareRun(opts, dataDir, lock)) return *rc;
     const std::string storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    if (!InstallServices(opts, dataDir)) return kExitUsage;
 
     // Outlives the engine that plays it.
     std::unique_ptr<engine::InputScriptPlayer> script;
@@ -91,6 +119,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
         rc = kExitFailed;
     }
+    engine::services::Services::Get().Flush();
     engine::Log::OpenFile("");
     return rc;
 }

@@ -31,6 +31,10 @@ std::string UsageText() {
            "  --seed N            seed the game's random numbers\n"
            "  --log FILE          also write the log to FILE, each line starting with the game time\n"
            "  --script FILE       play scripted input from FILE\n"
+           "  --services FILE     settings of the local services (see the README)\n"
+           "  --network MODE      online or offline, instead of asking the machine's interfaces\n"
+           "  --memory LEVEL      ok, approaching or critical, instead of measuring\n"
+           "  --remote-config FILE  the remote-configuration values (default DATA_DIR/remote_config.json)\n"
            "  --help              this text\n"
            "window options (a headless run takes --quit-after; it draws no frames, so refuses --screenshot):\n") +
            engine::render::WindowOptionsUsage() +
@@ -74,6 +78,20 @@ std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--script") {
             if (!need(1)) return "--script needs a file";
             o.script = argv[++i];
+        } else if (a == "--services") {
+            if (!need(1)) return "--services needs a file";
+            o.servicesFile = argv[++i];
+        } else if (a == "--network") {
+            const std::string_view v = need(1) ? std::string_view(argv[i + 1]) : std::string_view();
+            if (v != "online" && v != "offline") return "--network needs online or offline";
+            o.network = argv[++i];
+        } else if (a == "--memory") {
+            const std::string_view v = need(1) ? std::string_view(argv[i + 1]) : std::string_view();
+            if (v != "ok" && v != "approaching" && v != "critical") return "--memory needs ok, approaching or critical";
+            o.memory = argv[++i];
+        } else if (a == "--remote-config") {
+            if (!need(1)) return "--remote-config needs a file";
+            o.remoteConfig = argv[++i];
         } else if (a == "prefs") {
             o.prefs = true;
             for (int j = i + 1; j < argc; ++j) o.prefsArgs.emplace_back(argv[j]);

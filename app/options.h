@@ -16,6 +16,11 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string script;
+    // Services: a settings file, the network and memory cases, the remote-configuration file.
+    std::string servicesFile;
+    std::string network;
+    std::string memory;
+    std::string remoteConfig;
     engine::render::WindowOptions window;  // --screenshot, --window and the other window options
     bool help = false;
     std::vector<std::string> prefsArgs;  // after the "prefs" subcommand

@@ -16,6 +16,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/services/services.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/Scenes.h"
 #include "gameplay/Sounds.h"
@@ -25,6 +26,17 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// The services as a returning player meets them: no consent form to answer, nothing filled (no ad
+// takes the screen), in memory; their designed delays stay as the game has them.
+void InstallServices() {
+    engine::services::Settings s;
+    s.network = "online";
+    s.memory = "ok";
+    s.consentRegion = "other";
+    s.adFill = 0;
+    engine::services::Services::Install(std::move(s));
+}
 
 bool Initialised() {
     return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize();
@@ -42,6 +54,7 @@ void BM_StartUpRealWork(benchmark::State& state) {
         {
             engine::Engine eng = engine::Engine::ForTest();
             engine::Runtime& rt = eng.runtime();
+            InstallServices();
             state.ResumeTiming();
             if (cold) {
                 // Rebuild what a fresh process would build.
@@ -73,6 +86,7 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::Engine eng = engine::Engine::ForTest();
     engine::Runtime& rt = eng.runtime();
+    InstallServices();
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
     content::StartGame();
     rt.AdvanceUntil(Initialised, 30, kDt);

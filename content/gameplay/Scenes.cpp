@@ -21,39 +21,11 @@
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Sounds.h"
+#include "gameplay/UiBuild.h"
+#include "services/ServicesRoot.h"
 #include "player/Courier.h"
 
 namespace content {
-
-namespace {
-
-// Until the consent flow exists the first scene moves on to the splash by itself, one frame in.
-class ConsentPlaceholder : public engine::Component {
-public:
-    void Start() override { StartCoroutine(MoveOn()); }
-
-private:
-    engine::Routine MoveOn() {
-        co_await engine::NextFrame{};
-        engine::SceneManager::LoadScene(1);
-    }
-};
-
-engine::GameObject* Child(const char* name, engine::GameObject* parent) {
-    return engine::GameObject::Create(name, parent->transform());
-}
-
-// A UI element anchored at a point of its parent (fractions, y up) with a size in canvas units.
-engine::GameObject* UiChild(const char* name, engine::GameObject* parent, engine::Vec2 anchor = {0.5f, 0.5f},
-                            engine::Vec2 size = {100, 100}) {
-    engine::GameObject* go = Child(name, parent);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->sizeDelta = size;
-    return go;
-}
-
-}  // namespace
 
 const engine::Template& FoodPacketTemplate() {
     static const engine::Template t("FoodPacket", [](engine::GameObject* root) {
@@ -143,7 +115,9 @@ void BuildConsentScene() {
     info->SetFontSize(22);
     overlay->infoText = info;
 
-    engine::GameObject::Create("Consent")->AddComponent<ConsentPlaceholder>();
+    // The services of the whole run, then the consent flow that moves the game on to the splash.
+    BuildServicesRoot();
+    BuildConsentFlow();
 }
 
 void BuildSplashScene() {

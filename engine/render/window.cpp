@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/render/frame.h"
 #include "engine/render/gl.h"
 #include "engine/render/painter.h"
@@ -35,6 +36,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace engine::render {
 
 namespace {
+constexpr const char* kMinimisedPause = "minimised window";
 
 // Keeps the GL driver's libraries mapped after the context closes them, so a leak report at exit can name
 // them (and the suppressions above match) instead of showing unknown modules.
@@ -260,7 +262,8 @@ bool GameWindow::PumpEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!s.minimised) {
                             s.minimised = true;
-                            runtime.SetApplicationPaused(true);
+                            // A hold of its own: restoring must not resume play behind a full-screen ad.
+                            platform::HoldPause(kMinimisedPause);
                         }
                         break;
                     // Not SHOWN: a window mapped late at start-up would end a pause it never began.
@@ -268,7 +271,7 @@ bool GameWindow::PumpEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         if (s.minimised) {
                             s.minimised = false;
-                            runtime.SetApplicationPaused(false);
+                            platform::ReleasePause(kMinimisedPause);
                         }
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
