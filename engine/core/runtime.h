@@ -161,6 +161,8 @@ public:
     double realTime() const { return realTime_; }
     float deltaTime() const { return deltaTime_; }
     uint64_t frame() const { return frame_; }
+    // Counts tag changes of any object, so indexes keyed by tag know when to rebuild.
+    uint64_t tagStamp() const { return tagStamp_; }
 
     // Application state.
     int targetFrameRate = -1;
@@ -169,6 +171,7 @@ public:
     bool focused = true;
 
 private:
+    uint64_t tagStamp_ = 0;
     friend class Object;
     friend class GameObject;
     friend class Component;
