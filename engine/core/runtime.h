@@ -273,6 +273,17 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<std::shared_ptr<RoutineRecord>> routines_;
+    void StopRecord(RoutineRecord* r);
+    // What the last full pass over the routines found waiting, so a pass that can resume nothing is
+    // skipped: routines asleep on a timer cost nothing until the earliest is due. A resume or stop
+    // outside the pass, or a new routine, makes the next pass a full one.
+    struct WaitSummary {
+        bool stale = true;
+        size_t fixed = 0;   // waits checked in the physics phase
+        size_t polled = 0;  // waits checked every frame (next frame, predicates, other routines)
+        double gameDue = 0, realDue = 0;
+    } waits_;
+    const RoutineRecord* passing_ = nullptr;  // the record the pass is at
     struct InvokeEntry {
         int componentId;
         std::weak_ptr<Object> component;
