@@ -165,6 +165,8 @@ public:
     double realTime() const { return realTime_; }
     float deltaTime() const { return deltaTime_; }
     uint64_t frame() const { return frame_; }
+    // Counts tag changes of any object, so indexes keyed by tag know when to rebuild.
+    uint64_t tagStamp() const { return tagStamp_; }
 
     // Application state.
     int targetFrameRate = -1;
@@ -173,6 +175,7 @@ public:
     bool focused = true;
 
 private:
+    uint64_t tagStamp_ = 0;
     friend class Object;
     friend class GameObject;
     friend class Component;
@@ -274,6 +277,17 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<std::shared_ptr<RoutineRecord>> routines_;
+    void StopRecord(RoutineRecord* r);
+    // What the last full pass over the routines found waiting, so a pass that can resume nothing is
+    // skipped: routines asleep on a timer cost nothing until the earliest is due. A resume or stop
+    // outside the pass, or a new routine, makes the next pass a full one.
+    struct WaitSummary {
+        bool stale = true;
+        size_t fixed = 0;   // waits checked in the physics phase
+        size_t polled = 0;  // waits checked every frame (next frame, predicates, other routines)
+        double gameDue = 0, realDue = 0;
+    } waits_;
+    const RoutineRecord* passing_ = nullptr;  // the record the pass is at
     struct InvokeEntry {
         int componentId;
         std::weak_ptr<Object> component;

@@ -65,18 +65,38 @@ void UISystem::ShowDiagnostics(bool on) {
     listValid_ = false;
 }
 
-void UISystem::OnObjectDestroyed(GameObject*) {
+namespace {
+// Whether the object is part of a UI tree: it or its parent has a rect (being destroyed or not).
+// Layout caches only such objects' components and children.
+bool HasRect(const GameObject* go) {
+    if (!go) return false;
+    for (const auto& c : go->components())
+        if (dynamic_cast<const RectTransform*>(c.get()) || dynamic_cast<const Canvas*>(c.get())) return true;
+    return false;
+}
+bool InUI(const GameObject* go) {
+    if (!go) return false;
+    const Transform* parent = go->transform() ? go->transform()->parent() : nullptr;
+    return HasRect(go) || (parent && HasRect(parent->gameObject()));
+}
+}  // namespace
+
+// Only a change to a UI tree throws the cached layout away: the world's other objects come and
+// go all the time.
+void UISystem::OnObjectDestroyed(GameObject* go) {
+    if (!InUI(go)) return;
     ++gen_;
     listValid_ = false;
     drawList_.clear();
     canvases_.clear();
 }
 void UISystem::OnComponentDestroyed(Component* c) {
+    if (focused_.get() == c) focused_.reset();
+    if (!InUI(c->gameObject())) return;
     ++gen_;
     listValid_ = false;
     drawList_.clear();
     canvases_.clear();
-    if (focused_.get() == c) focused_.reset();
 }
 
 // ---- layout --------------------------------------------------------------------------------
