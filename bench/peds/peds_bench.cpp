@@ -11,12 +11,11 @@
 #include "bench/support/alloc_counter.h"
 #include "city/city_layout.h"
 #include "city/city_nav.h"
-#include "engine/audio/audio_system.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
-#include "engine/input/input_system.h"
 #include "engine/nav/navmesh.h"
 #include "engine/physics/physics.h"
 #include "gameplay/Scenes.h"
@@ -27,14 +26,9 @@ constexpr int kPatrols = 6;
 
 void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    engine::Prefs::Install(engine::MakeMemoryStore());
     engine::Random::Seed(7);
-    engine::InputSystem input;
-    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
-    engine::Runtime rt;
-    engine::PhysicsWorld physics;
-    rt.AddSystem(&input);
-    rt.AddSystem(&audio);
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     rt.BeginBuild();
     content::BuildGameplayScene();
     rt.EndBuild();
@@ -52,9 +46,7 @@ void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
                                                         static_cast<double>(state.iterations()));
     state.counters["walkers"] = static_cast<double>(npcs->activeSpawnedNPCObjList.size());
-    state.counters["colliders"] = physics.collisionObjectCount();
-    rt.RemoveSystem(&input);
-    rt.RemoveSystem(&audio);
+    state.counters["colliders"] = eng.physics().collisionObjectCount();
 }
 BENCHMARK(BM_GameplayFrameWithPedestrians)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 

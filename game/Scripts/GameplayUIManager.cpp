@@ -9,13 +9,8 @@
 
 engine::Routine GameplayUIManager::Initialize() {
     if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
-        orders->onOrderCompleted.Add([this](int price) { OnOrderCompleted(price); }, this);
+        orders->onOrderCompleted.AddFor(this, [this](int price) { OnOrderCompleted(price); });
     co_return;
-}
-
-void GameplayUIManager::OnDestroy() {
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) orders->onOrderCompleted.RemoveOwner(this);
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void GameplayUIManager::SetDirectionTxt(const std::string& text, bool) {

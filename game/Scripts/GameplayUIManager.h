@@ -9,11 +9,11 @@
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/ui/ui.h"
 
-class GameplayUIManager : public engine::Component {
+class GameplayUIManager : public engine::Component, public engine::Singleton<GameplayUIManager> {
 public:
-    static GameplayUIManager* Instance() { return instance_; }
     static constexpr float kPayoutWait = 1.0f;
     static constexpr float kPayoutCount = 1.0f;
 
@@ -38,12 +38,8 @@ public:
     GenderType lastTimeOutGender = GenderType::Male;
     std::map<InteractableBtnType, bool> buttonShown;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override;
+    void Awake() override { ClaimInstance(); }
 
 private:
     engine::Routine OrderCompletedRoutine(int itemPrice);
-    static inline GameplayUIManager* instance_ = nullptr;
 };

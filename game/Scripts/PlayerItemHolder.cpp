@@ -48,16 +48,14 @@ bool PlayerItemHolder::IsSubscribed(const PickNDropInteractableBase* point) cons
 
 engine::Routine PlayerItemHolder::Initialize() {
     if (ControlsInputManager* hub = ControlsInputManager::Instance())
-        hub->onPickNDrop.Add([this](const engine::CallbackContext& ctx) { PickNDrop(ctx); }, this);
+        hub->onPickNDrop.AddFor(this, [this](const engine::CallbackContext& ctx) { PickNDrop(ctx); });
     if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
-        orders->onOrderFailed.Add([this] { OnOrderCompletionTimeOut(); }, this);
+        orders->onOrderFailed.AddFor(this, [this] { OnOrderCompletionTimeOut(); });
     co_await engine::NextFrame{};
 }
 
 void PlayerItemHolder::OnDestroy() {
     StopArc();
-    if (ControlsInputManager* hub = ControlsInputManager::Instance()) hub->onPickNDrop.RemoveOwner(this);
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) orders->onOrderFailed.RemoveOwner(this);
 }
 
 void PlayerItemHolder::PickNDrop(const engine::CallbackContext& ctx) {

@@ -32,15 +32,8 @@ void BasicMovement::FixedUpdate() {
 
 void NPCBase::Awake() {
     if (ObjectToPool* pool = objectToPool.get()) {
-        pool->onSpawn.Add([this] { OnSpawn(); }, this);
-        pool->onDeSpawn.Add([this] { OnDespawn(); }, this);
-    }
-}
-
-void NPCBase::OnDestroy() {
-    if (ObjectToPool* pool = objectToPool.get()) {
-        pool->onSpawn.RemoveOwner(this);
-        pool->onDeSpawn.RemoveOwner(this);
+        pool->onSpawn.AddFor(this, [this] { OnSpawn(); });
+        pool->onDeSpawn.AddFor(this, [this] { OnDespawn(); });
     }
 }
 

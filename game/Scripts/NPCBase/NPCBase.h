@@ -78,7 +78,6 @@ public:
     // Set-up at creation and at the first frame.
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 protected:
     void Dead(float damageValue, const engine::Vec3& hitPoint);

@@ -15,12 +15,8 @@
 using engine::Vec3;
 
 void NPCManager::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
     NavPathQueueManager::Init(this);
-}
-
-void NPCManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void NPCManager::ClampDesignerValues() {

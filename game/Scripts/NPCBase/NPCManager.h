@@ -6,14 +6,13 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/template.h"
 
 class NPCBase;
 
-class NPCManager : public engine::Component {
+class NPCManager : public engine::Component, public engine::Singleton<NPCManager> {
 public:
-    static NPCManager* Instance() { return instance_; }
-
     std::vector<const engine::Template*> nPCBasePrefabList;
     float maxDistanceAroundPlayer = 70;
     float minDistanceAroundPlayer = 50;
@@ -37,12 +36,10 @@ public:
     void SpawnWalkingNPCsAroundPlayer(bool inside);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void RegisterReferencesForPooling();
     void ClampDesignerValues();
     engine::Routine SpawnAsync(SplineSample splineSample);
     engine::Routine UpdateNPCBehaviourCoroutine();
-    static inline NPCManager* instance_ = nullptr;
 };

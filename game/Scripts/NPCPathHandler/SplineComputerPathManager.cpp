@@ -3,16 +3,12 @@
 #include "Scripts/NPCBase/NPCManager.h"
 
 void SplineComputerPathManager::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
     splineComputerHandlerList.clear();
     if (engine::Transform* parent = splineComputerParentTrans.get())
         parent->gameObject()->GetComponentsInChildren<SplineComputerHandler>(splineComputerHandlerList, true);
     closestSplines.reserve(splineComputerHandlerList.size());
     StartCoroutine(RefreshRoutine());
-}
-
-void SplineComputerPathManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void SplineComputerPathManager::RefreshClosestSplines(const engine::Vec3& p) {

@@ -6,11 +6,10 @@
 #include "Scripts/NPCPathHandler/SplineComputerHandler.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
-class SplineComputerPathManager : public engine::Component {
+class SplineComputerPathManager : public engine::Component, public engine::Singleton<SplineComputerPathManager> {
 public:
-    static SplineComputerPathManager* Instance() { return instance_; }
-
     engine::Ref<engine::Transform> splineComputerParentTrans;
     float distanceForCloseSplines = 30;
     std::vector<SplineComputerHandler*> splineComputerHandlerList;
@@ -24,9 +23,7 @@ public:
     void RefreshClosestSplines(const engine::Vec3& playerPos);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine RefreshRoutine();
-    static inline SplineComputerPathManager* instance_ = nullptr;
 };

@@ -75,7 +75,9 @@ TEST_F(Manager, CullsStrictlyBeyondSeventyMetresOneVisitAtATime) {
     Pin(beyond, Vec3(70.01f, 0, 0));
     Pin(far, Vec3(-80, 0, 0));
     std::vector<double> culledAt;
-    for (NPCBase* b : {beyond, far}) b->objectToPool->onDeSpawn.Add([&] { culledAt.push_back(engine::Time::time()); });
+    std::vector<engine::Subscription> subs;
+    for (NPCBase* b : {beyond, far})
+        subs.push_back(b->objectToPool->onDeSpawn.Add([&] { culledAt.push_back(engine::Time::time()); }));
     Seconds(4);
     ASSERT_EQ(culledAt.size(), 2u);
     EXPECT_NEAR(culledAt[1] - culledAt[0], 0.1 + kDt, 1.5 * kDt) << "one frame and 0.1 s apart";

@@ -24,7 +24,6 @@
 #include "player/Courier.h"
 
 struct PedsFixture : GameFixture {
-    engine::PhysicsWorld world;
     PoolSystemManager* pool = nullptr;
     SoundManager* sound = nullptr;
     MiniMapHandler* minimap = nullptr;

@@ -27,19 +27,15 @@ using engine::Vec3;
 namespace {
 
 struct FirstDelivery : GameFixture {
-    engine::PhysicsWorld world;
-    engine::InputSystem input;
     // Walkers seen beyond 70 m, and since when.
     std::map<const NPCBase*, double> farSince;
     double longestFar = 0;
     size_t mostWalkers = 0;
 
     FirstDelivery() {
-        rt.AddSystem(&input);
         engine::Physics::ResetLayers();
         SaveSystem::SetCurrentTutorialStep(13);
     }
-    ~FirstDelivery() override { rt.RemoveSystem(&input); }
 
     MyCharacterController* Courier() const { return MyCharacterController::Instance(); }
     Vec3 CourierAt() const { return Courier()->transform()->position(); }
@@ -72,9 +68,9 @@ struct FirstDelivery : GameFixture {
         return done();
     }
     void PressPickNDrop() {
-        input.FeedKey(engine::Key::R, true);
+        eng.input().FeedKey(engine::Key::R, true);
         Frame();
-        input.FeedKey(engine::Key::R, false);
+        eng.input().FeedKey(engine::Key::R, false);
         Frame();
     }
     // Stands the courier a metre in front of a point's customer, facing it.
@@ -92,8 +88,7 @@ struct FirstDelivery : GameFixture {
 }  // namespace
 
 TEST_F(FirstDelivery, FromConsentToPayoutOnFoot) {
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(0);
+    content::StartGame();
     ASSERT_TRUE(RunUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 15));
     ASSERT_NE(engine::Navigation::ActiveMesh(), nullptr) << "the baked city mesh is loaded";
     EXPECT_FALSE(log.Contains("LoadCityNavMesh"));

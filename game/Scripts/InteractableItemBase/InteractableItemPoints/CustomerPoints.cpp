@@ -79,22 +79,23 @@ void CustomerPointBase::OnDisable() {
     UnsubscribeFromItemHolder();
 }
 
-void CustomerPointBase::OnDestroy() {
-    if (ObjectToPool* pool = objectToPool.get()) {
-        pool->onSpawn.RemoveOwner(this);
-        pool->onDeSpawn.RemoveOwner(this);
-    }
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) orders->onOrderFailed.RemoveOwner(this);
-}
-
 void CustomerPointBase::Start() {
     if (ObjectToPool* pool = objectToPool.get()) {
-        pool->onSpawn.Add([this] { OnSpawn(); }, this);
-        pool->onDeSpawn.Add([this] { OnDeSpawn(); }, this);
+        pool->onSpawn.AddFor(this, [this] { OnSpawn(); });
+        pool->onDeSpawn.AddFor(this, [this] { OnDeSpawn(); });
     }
-    // The pool raised this activation's spawn before the hooks existed.
+    // The pool raised this activation's spawn before the hooks existed. An order that fails
+    // before the delayed placing still takes the point back (and the placing with it).
     Invoke("OnSpawn", kPlaceDelay, [this] { OnSpawn(); });
+    ListenForOrderFailure();
     PickNDropInteractableBase::Start();
+}
+
+void CustomerPointBase::ListenForOrderFailure() {
+    if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) {
+        orders->onOrderFailed.RemoveOwner(this);
+        orders->onOrderFailed.AddFor(this, [this] { OnOrderCompletionTimeOut(); });
+    }
 }
 
 void CustomerPointBase::OnSpawn() {
@@ -102,10 +103,7 @@ void CustomerPointBase::OnSpawn() {
 }
 
 engine::Routine CustomerPointBase::OnSpawnAsync() {
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) {
-        orders->onOrderFailed.RemoveOwner(this);
-        orders->onOrderFailed.Add([this] { OnOrderCompletionTimeOut(); }, this);
-    }
+    ListenForOrderFailure();
     if (IsPickUp())
         if (InventoryManager* inv = InventoryManager::Instance())
             if (engine::GameObject* packet = inv->GetPacket(Vec3(0), engine::Quat(1, 0, 0, 0)))
@@ -233,6 +231,8 @@ void CustomerPointBase::ReturnToPool() {
 
 void CustomerPointBase::OnDeSpawn() {
     if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) orders->onOrderFailed.RemoveOwner(this);
+    // A point back in the pool before its first placing places nobody.
+    CancelInvoke("OnSpawn");
     if (engine::Transform* packet = deliveryPacketTrans.get()) {
         deliveryPacketTrans.reset();
         ReturnToItsPool(packet);

@@ -47,7 +47,6 @@ public:
     // A point keeps its listeners when it goes back to the pool, but leaves the item holder so a
     // pooled point cannot be worked from afar.
     void OnDisable() override;
-    void OnDestroy() override;
 
 protected:
     virtual bool IsPickUp() const = 0;
@@ -56,6 +55,7 @@ protected:
     class PlayerItemHolder* InteractingHolder() const;
     void StartWalkAway();
     void HideCues();
+    void ListenForOrderFailure();
     void LeaveWaiting();
 
 private:

@@ -6,6 +6,7 @@
 #include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/NPCPathHandler/SplineComputerPathManager.h"
 #include "engine/core/random.h"
+#include "engine/nav/navmesh.h"
 
 using engine::Vec3;
 
@@ -70,6 +71,8 @@ void NPCWalkingOnPathState::UpdatePath() {
     if (!currentSplineComputerHandler) return;
     currentPathPercent =
         currentSplineComputerHandler->UpdateCurrentPercentForNextPos(currentPathPercent, directionToMove);
+    // Without a mesh there is no telling the pavement from a wall, so the walker stands.
+    if (!engine::Navigation::ActiveMesh()) return;
     const Vec3 target = currentSplineComputerHandler->GetActualPathFromPercent(currentPathPercent, directionToMove);
     NavPathQueueManager::RequestPath(npcBase->transform()->position(), target, pathToFollow);
 }
