@@ -10,6 +10,7 @@
 #include "Scripts/SoundManager.h"
 #include "city/city_layout.h"
 #include "city/city_mesh.h"
+#include "city/city_nav.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -63,6 +64,7 @@ void BM_StartUpRealWork(benchmark::State& state) {
                     benchmark::DoNotOptimize(content::SynthesiseClip(n));
                 const city::CityLayout layout = city::GenerateCity();
                 benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
+                benchmark::DoNotOptimize(city::LoadCityNavMesh(layout, city::kCityNavMeshPath));
             }
             content::StartGame();
             frames = 0;

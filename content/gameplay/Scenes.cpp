@@ -2,6 +2,7 @@
 
 #include "Scripts/FPSDisplay.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
@@ -17,13 +18,15 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/visual.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Sounds.h"
 #include "gameplay/UiBuild.h"
-#include "services/ServicesRoot.h"
+#include "npc/Pedestrians.h"
 #include "player/Courier.h"
+#include "services/ServicesRoot.h"
 
 namespace content {
 
@@ -37,28 +40,52 @@ const engine::Template& FoodPacketTemplate() {
     return t;
 }
 
+namespace {
+// A customer point: the spot the customer stands on, a glow on the ground, an arrow above, and a
+// trigger volume the detectors find (tagged so the camera cone knows which kind it is).
+template <class Point>
+void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor) {
+    RegisterGameLayers();
+    root->SetTag(tag);
+    root->SetLayer(kInteractableLayer);
+    auto* marker = root->AddComponent<ObjectToPool>();
+    auto* volume = root->AddComponent<engine::BoxCollider>();
+    volume->SetSize(engine::Vec3(2.4f, 2.4f, 2.4f));
+    volume->SetCenter(engine::Vec3(0, 1.2f, 0));
+    volume->SetTrigger(true);
+    engine::GameObject* spot = Child("CustomerSpawnPos", root);
+    engine::GameObject* glow = Child("GlowArea", root);
+    auto* disc = glow->AddComponent<engine::MeshRenderer>();
+    disc->shape = engine::Shape::Cylinder;
+    disc->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+    disc->color = glowColor;
+    glow->SetActive(false);
+    engine::GameObject* arrow = Child("Arrow", root);
+    arrow->transform()->SetLocalPosition(engine::Vec3(0, 2.6f, 0));
+    auto* cone = arrow->AddComponent<engine::MeshRenderer>();
+    cone->size = engine::Vec3(0.35f, 0.5f, 0.35f);
+    cone->color = glowColor;
+    arrow->SetActive(false);
+    auto* point = root->AddComponent<Point>();
+    point->col = volume;
+    point->objectToPool = marker;
+    point->customerSpawnPos = spot->transform();
+    point->glowAreaObj = glow;
+    point->arrowObj = arrow;
+    point->detectRadius = 5;
+}
+}  // namespace
+
 const engine::Template& PickUpPointTemplate() {
     static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
-        root->SetTag("PickUp");
-        root->AddComponent<ObjectToPool>();
-        root->AddComponent<PickUpInteractablePoint>();
-        auto* mesh = root->AddComponent<engine::MeshRenderer>();
-        mesh->shape = engine::Shape::Cylinder;
-        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
-        mesh->color = engine::Color(0.2f, 0.8f, 0.3f, 0.6f);
+        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f));
     });
     return t;
 }
 
 const engine::Template& DropPointTemplate() {
     static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
-        root->SetTag("DropUp");
-        root->AddComponent<ObjectToPool>();
-        root->AddComponent<DropInteractablePoint>();
-        auto* mesh = root->AddComponent<engine::MeshRenderer>();
-        mesh->shape = engine::Shape::Cylinder;
-        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
-        mesh->color = engine::Color(0.9f, 0.7f, 0.1f, 0.6f);
+        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f));
     });
     return t;
 }
@@ -145,6 +172,8 @@ void BuildGameplayScene() {
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
     engine::GameObject* onFoot = BuildOnFootControls();
+    if (auto* cityData = cityRoot ? cityRoot->GetComponent<city::CityData>() : nullptr)
+        BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 
@@ -163,6 +192,8 @@ void BuildGameplayScene() {
         src->volume = i == 0 ? 0.6f : 1.0f;
         *fields[i] = src;
     }
+
+    engine::GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
 
     auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
     orders->pickUpInteractablePoint = &PickUpPointTemplate();

@@ -6,6 +6,7 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/MyCustomLogs.h"
+#include "Scripts/NPCBase/NPCManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
@@ -60,6 +61,12 @@ std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepN
     if (auto it = runners.find(stepName); it != runners.end() && it->second) return it->second();
     if (stepName == "InventoryManager") {
         if (InventoryManager* m = InventoryManager::Instance()) return m->Initialize();
+    } else if (stepName == "NPCManager") {
+        NPCManager* m = NPCManager::Instance();
+        MyCharacterController* player = MyCharacterController::Instance();
+        engine::GameObject* tagged = player ? nullptr : engine::GameObject::FindWithTag("Player");
+        engine::Transform* target = player ? player->transform() : tagged ? tagged->transform() : nullptr;
+        if (m) return m->Initialize(target);
     } else if (stepName == "OrderManagementSystem") {
         if (OrderManagementSystem* m = OrderManagementSystem::Instance()) return m->Initialize();
     } else if (stepName == "GameplayUIManager") {

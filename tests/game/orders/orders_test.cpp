@@ -8,6 +8,7 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/MiniMapHandler.h"
+#include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
@@ -503,12 +504,21 @@ TEST_F(OrderLoop, TimeOutPopupNamesTheLiveCustomersGender) {
         CustomerPointBase* live = c.pickedUp ? static_cast<CustomerPointBase*>(DropPoint())
                                              : static_cast<CustomerPointBase*>(PickPoint());
         ASSERT_NE(live, nullptr) << c.what;
-        live->customerGender = c.gender;
+        // The customer standing there, once the point has placed whoever it could: a body of that
+        // gender, or nobody.
+        Seconds(1.2f);
+        if (c.gender) {
+            auto* body = GameObject::Create("Customer")->AddComponent<NPCBase>();
+            body->genderType = *c.gender;
+            live->currentNPCBase = body;
+        } else {
+            live->currentNPCBase.reset();
+        }
         const int calls = hud->orderTimeOutPanelCalls;
         rt.AdvanceUntil([&] { return hud->orderTimeOutPanelCalls > calls; }, 4, kDt);
         ASSERT_EQ(hud->orderTimeOutPanelCalls, calls + 1) << c.what;
         EXPECT_EQ(hud->lastTimeOutGender, c.expected) << c.what;
-        live->customerGender.reset();
+        live->currentNPCBase.reset();
         events.clear();
         orders->OrderFailed();
     }

@@ -17,6 +17,7 @@
 #include "game_fixture.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Scenes.h"
+#include "npc/Pedestrians.h"
 
 using engine::GameObject;
 
@@ -69,10 +70,12 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
-                                "GameplayUIManager"})
+    for (const char* missing : {"TrafficComponent", "EnterExitVehicleManager", "VehicleManager"})
         EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
             << missing;
+    for (const char* present : {"NPCManager", "GameplayUIManager"})
+        EXPECT_FALSE(log.Contains(std::string("GameplayManager => StartUp() ") + present + " is missing"))
+            << present;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
@@ -90,6 +93,8 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     EXPECT_NE(pool->FindPool(&content::FoodPacketTemplate()), nullptr);
     EXPECT_NE(pool->FindPool(&content::PickUpPointTemplate()), nullptr);
     EXPECT_NE(pool->FindPool(&content::DropPointTemplate()), nullptr);
+    for (const engine::Template* look : content::PedestrianTemplates())
+        EXPECT_NE(pool->FindPool(look), nullptr) << look->name();
     Seconds(1.5f);
     ASSERT_EQ(trace.size(), 10u);
     EXPECT_EQ(trace[9], "wait initialised=yes") << "nothing of the order loop before the flag";

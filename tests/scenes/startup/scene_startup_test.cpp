@@ -139,7 +139,7 @@ TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     // (the courier taking control among them) come before its 5 s wait begins.
     EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.2);
     EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
-    EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
+    EXPECT_FALSE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
 }
 
