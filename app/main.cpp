@@ -25,14 +25,17 @@
 
 namespace {
 
-// The services' settings: the content's file, then the data directory's, then --services, then the
+// The services' settings: those built into the game, then the data directory's file, then --services, then the
 // single options. False (with the reason printed) when a file is unreadable or invalid.
 bool InstallServices(const AppOptions& o, const std::string& dataDir) {
     engine::services::Settings s;
     s.dataDir = dataDir;
     std::string error;
-    for (const std::string& file :
-         {content::ServiceSettingsFile(), (std::filesystem::path(dataDir) / "services.json").string(), o.servicesFile}) {
+    if (!engine::services::MergeSettingsJson(content::ServiceSettingsJson(), s, error)) {
+        std::fprintf(stderr, "courier: built-in services.json: %s\n", error.c_str());
+        return false;
+    }
+    for (const std::string& file : {(std::filesystem::path(dataDir) / "services.json").string(), o.servicesFile}) {
         if (file.empty()) continue;
         if (!engine::services::MergeSettingsFile(file, s, error)) {
             std::fprintf(stderr, "courier: %s\n", error.c_str());

@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/services/services.h"
+#include "gameplay/DataAssets.h"
 #include "gameplay/UiBuild.h"
 #include "services/ServiceOverlay.h"
 
@@ -22,7 +23,7 @@ namespace content {
 
 namespace svc = engine::services;
 
-std::string ServiceSettingsFile() { return std::string(COURIER_CONTENT_DIR) + "/data/services.json"; }
+std::string_view ServiceSettingsJson() { return BuiltInDataFile("services.json"); }
 
 namespace {
 

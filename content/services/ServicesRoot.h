@@ -1,6 +1,7 @@
 #pragma once
 // The services of the whole run as the first scene places them, and the consent scene's flow.
 #include <string>
+#include <string_view>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -18,7 +19,7 @@ engine::GameObject* BuildServicesRoot();
 ConsentManager* BuildConsentFlow();
 
 // The game's service settings shipped with the content (keys and ids are placeholders).
-std::string ServiceSettingsFile();
+std::string_view ServiceSettingsJson();
 
 // Runs the consent flow at its first frame and loads the splash when the flow ends on any path;
 // without an answer and with no form up it moves on after kTimeout seconds of real time.
