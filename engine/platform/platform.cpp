@@ -1,10 +1,12 @@
 #include "engine/platform/platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,13 +109,17 @@ ProcMemoryProbe::ProcMemoryProbe(int64_t heapBudget, int platformLevel)
         heapBudget_ = std::min<int64_t>(heapBudget_, static_cast<int64_t>(lim.rlim_cur));
 }
 
+ProcMemoryProbe::~ProcMemoryProbe() {
+    if (meminfo_ >= 0) close(meminfo_);
+}
+
 bool ProcMemoryProbe::Read(MemoryFigures& out) {
     out = {};
-    std::FILE* f = std::fopen("/proc/meminfo", "re");
-    if (!f) return false;
+    if (meminfo_ < 0) meminfo_ = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (meminfo_ < 0) return false;
     char buf[2048];
-    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
+    const ssize_t n = pread(meminfo_, buf, sizeof buf - 1, 0);
+    if (n <= 0) return false;
     buf[n] = '\0';
     auto field = [&](const char* name) -> int64_t {
         const char* p = std::strstr(buf, name);

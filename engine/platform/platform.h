@@ -53,11 +53,15 @@ public:
 class ProcMemoryProbe : public MemoryProbe {
 public:
     explicit ProcMemoryProbe(int64_t heapBudget = int64_t(1) << 30, int platformLevel = 33);
+    ~ProcMemoryProbe() override;
+    ProcMemoryProbe(const ProcMemoryProbe&) = delete;
+    ProcMemoryProbe& operator=(const ProcMemoryProbe&) = delete;
     bool Read(MemoryFigures& out) override;
 
 private:
     int64_t heapBudget_;
     int level_;
+    int meminfo_ = -1;  // kept open: every ad check reads it, and opening costs a third of a read
 };
 
 // Figures set by hand (tests, the memory setting); reads fail while `readable` is off.

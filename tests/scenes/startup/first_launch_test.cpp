@@ -31,7 +31,11 @@ struct FirstLaunch : GameFixture {
     FirstLaunch() {
         dir = ::testing::TempDir() + "courier_first_launch_XXXXXX";
         if (!mkdtemp(dir.data())) dir.clear();
+        Install("online");
+    }
+    void Install(const char* network) {
         svc::Settings s = QuietServices();
+        s.network = network;
         s.dataDir = dir;
         s.consentRegion = "eea";
         s.adFill = 1;
@@ -87,6 +91,7 @@ TEST_F(FirstLaunch, ConsentThenGameplayThenTheFourthCameraSwitchShowsAnInterstit
     ASSERT_FALSE(dir.empty());
     content::StartGame();
     svc::Services& services = svc::Services::Get();
+    ASSERT_EQ(services.settings().network, "online");
 
     // The consent form comes up in the first scene and holds it there.
     ASSERT_TRUE(FramesUntil([&] { return services.consent().formShowing(); }, 5.0f));
@@ -151,6 +156,39 @@ TEST_F(FirstLaunch, ConsentThenGameplayThenTheFourthCameraSwitchShowsAnInterstit
     bool shownEvent = false;
     for (const std::string& e : AppFileEntries()) shownEvent |= e == "event:Show_AdmobInterstitial";
     EXPECT_TRUE(shownEvent);
+}
+
+// Offline from the first frame: every step fails its own way and the game still gets to play.
+TEST_F(FirstLaunch, OfflineAtEveryStepTheGameStillReachesPlay) {
+    ASSERT_FALSE(dir.empty());
+    Install("offline");
+    content::StartGame();
+    svc::Services& services = svc::Services::Get();
+
+    ASSERT_TRUE(FramesUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
+                            30.0f))
+        << "the consent flow's dead end still moves the first scene on";
+    EXPECT_TRUE(log.Contains("Consent status: Unknown")) << "the update failed; nothing stored to go by";
+    EXPECT_FALSE(log.Contains("Show Form For EEa Area"));
+    EXPECT_EQ(engine::Prefs::GetInt("AdsPersonalized", -1), -1) << "nobody was asked, nothing saved";
+    ASSERT_TRUE(FramesUntil([] { return AdsCaller::Instance() != nullptr; }, 5.0f));
+    Seconds(2.0f);
+    EXPECT_TRUE(log.Contains("Fetch encountered an error."));
+    EXPECT_FALSE(AdsCaller::RemoteSettings().SitOnBikeAd) << "the remote policy never arrived";
+    EXPECT_TRUE(log.Contains("Interstitial ad failed to load with error: Network error"));
+    engine::GameObject* popup = eng.ui().FindByPath("PluginInitializer/AdsCaller/InternetChecker/NoInternetPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->activeInHierarchy()) << "the no-internet popup is up";
+
+    AnalyticsManager* analytics = AnalyticsManager::Instance();
+    ASSERT_NE(analytics, nullptr);
+    AdsCaller::Instance()->ShowInterstitialAd();
+    Frames(2);
+    EXPECT_EQ(services.ads().fullScreenAd(), nullptr);
+    EXPECT_FALSE(engine::Application::isPaused());
+    const double at = engine::Time::time();
+    Seconds(1.0f);
+    EXPECT_GT(engine::Time::time(), at) << "play goes on";
 }
 
 }  // namespace
