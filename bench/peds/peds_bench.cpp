@@ -39,8 +39,14 @@ void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
     for (int i = 0; i < kPatrols; ++i)
         if (NPCBase* b = npcs->GetRandomNPC(at + engine::Vec3(6.0f * i - 15, 0, 8), engine::Quat(1, 0, 0, 0)))
             b->SwitchState(NPCStateType::Patrol);
-    // Long enough for the population to settle and every walker to have planned a few steps.
-    rt.Advance(20.0f);
+    // The cycle adds one walker per turn while others walk off; fill the pavements to the wanted
+    // number the way the start-up does, then let every walker plan a few steps.
+    rt.Advance(5.0f);
+    for (int attempt = 0; attempt < 1000 && static_cast<int>(npcs->activeSpawnedNPCObjList.size()) <
+                                               npcs->TotalNPCsStrength();
+         ++attempt)
+        npcs->SpawnWalkingNPCsAroundPlayer(true);
+    rt.Advance(2.0f);
     const long before = AllocCount();
     for (auto _ : state) rt.Step(1.0f / 60);
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
@@ -48,7 +54,7 @@ void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
     state.counters["walkers"] = static_cast<double>(npcs->activeSpawnedNPCObjList.size());
     state.counters["colliders"] = eng.physics().collisionObjectCount();
 }
-BENCHMARK(BM_GameplayFrameWithPedestrians)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrameWithPedestrians)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 const engine::NavMesh& CityMesh() {
     static const std::shared_ptr<const engine::NavMesh> mesh =

@@ -163,13 +163,19 @@ std::shared_ptr<const engine::AnimatorGraph> PedestrianAnimatorGraph() {
 }
 
 const std::vector<const engine::Template*>& PedestrianTemplates() {
-    static const std::vector<const engine::Template*> templates = [] {
-        std::vector<const engine::Template*> out;
+    // Held for the process, as the other pooled templates are: an engine's registry ends with it.
+    static const std::vector<std::unique_ptr<engine::Template>> owned = [] {
+        std::vector<std::unique_ptr<engine::Template>> out;
         for (const Look& look : kLooks) {
             const Look* l = &look;
-            out.push_back(engine::Template::Register(std::string("NPCHuman_") + look.name,
-                                                     [l](GameObject* root) { BuildPedestrian(root, *l); }));
+            out.push_back(std::make_unique<engine::Template>(std::string("NPCHuman_") + look.name,
+                                                             [l](GameObject* root) { BuildPedestrian(root, *l); }));
         }
+        return out;
+    }();
+    static const std::vector<const engine::Template*> templates = [] {
+        std::vector<const engine::Template*> out;
+        for (const auto& t : owned) out.push_back(t.get());
         return out;
     }();
     return templates;

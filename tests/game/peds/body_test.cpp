@@ -177,3 +177,17 @@ TEST_F(Body, TheHandHoldsOneItemAndLetsGoWhereItIs) {
     hand->HoldItem(nullptr);
     EXPECT_FALSE(AnimatorOf(b)->GetBool("HoldItem"));
 }
+
+// Each engine has its own template registry; the looks outlive them all, as a benchmark's or a
+// tool's second engine in one process needs.
+TEST(PedestrianTemplates, ServeEveryEngineOfTheProcess) {
+    for (int run = 0; run < 2; ++run) {
+        engine::Engine eng = engine::Engine::ForTest();
+        auto* pool = engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
+        const engine::Template* t = content::PedestrianTemplates()[0];
+        pool->RegisterObject(t, 1, nullptr);
+        engine::GameObject* go = pool->GetPooledObject(t, Vec3(0), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(go, nullptr) << run;
+        EXPECT_NE(go->GetComponent<NPCBase>(), nullptr) << run;
+    }
+}
