@@ -278,7 +278,8 @@ TEST_F(OrderLoop, ThePayoutIsSavedInOneBatch) {
     BatchRecorder& saves = BatchRecorder::InstallOverCurrent();
     DropPoint()->onInteractionCompleted.Invoke();
     ASSERT_EQ(saves.batches.size(), 1u);
-    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"OrdersCompleted", "TotalXP"}));
+    // The HUD books the earnings from the completion handler, inside the same batch.
+    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"OrdersCompleted", "TotalXP", "TotalCashEarn"}));
     EXPECT_TRUE(saves.loose.empty());
     EXPECT_EQ(SaveSystem::OrdersCompleted(), 1);
 }
