@@ -24,6 +24,9 @@ bool Runtime::HasCurrent() { return g_current != nullptr; }
 
 float Time::deltaTime() { return g_current->deltaTime_; }
 float Time::unscaledDeltaTime() { return g_current->unscaledDeltaTime_; }
+float Time::measuredFrameTime() {
+    return g_current->measuredFrameTime_ >= 0 ? g_current->measuredFrameTime_ : g_current->unscaledDeltaTime_;
+}
 float Time::fixedDeltaTime() { return Runtime::kFixedStep; }
 double Time::time() { return g_current->gameTime_; }
 double Time::unscaledTime() { return g_current->realTime_; }
