@@ -212,6 +212,7 @@ private:
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
     void StopRoutinesStartedBy(int componentId);
+    void StopAndCancelForComponentsOf(GameObject* go);
 
     // Delayed calls.
     void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
