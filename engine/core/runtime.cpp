@@ -17,6 +17,10 @@ RoutineRecord::~RoutineRecord() {
 
 float Time::deltaTime() { return detail::currentRuntime->deltaTime_; }
 float Time::unscaledDeltaTime() { return detail::currentRuntime->unscaledDeltaTime_; }
+float Time::measuredFrameTime() {
+    const Runtime* rt = detail::currentRuntime;
+    return rt->measuredFrameTime_ >= 0 ? rt->measuredFrameTime_ : rt->unscaledDeltaTime_;
+}
 float Time::fixedDeltaTime() { return Runtime::kFixedStep; }
 double Time::time() { return detail::currentRuntime->gameTime_; }
 double Time::unscaledTime() { return detail::currentRuntime->realTime_; }

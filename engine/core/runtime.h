@@ -61,6 +61,9 @@ class Time {
 public:
     static float deltaTime();          // scaled; the fixed step inside a physics step
     static float unscaledDeltaTime();
+    // How long the last frame took on the wall clock, as the loop driving the engine measured it;
+    // the unscaled frame time when nothing measures (headless, tests, a fixed frame time unmeasured).
+    static float measuredFrameTime();
     static float fixedDeltaTime();
     static double time();              // game time since start
     static double unscaledTime();
@@ -165,6 +168,8 @@ public:
     double realTime() const { return realTime_; }
     float deltaTime() const { return deltaTime_; }
     uint64_t frame() const { return frame_; }
+    // The windowed loop reports each frame's wall-clock length here (a virtual clock may differ).
+    void SetMeasuredFrameTime(float seconds) { measuredFrameTime_ = seconds; }
     // Counts tag changes of any object, so indexes keyed by tag know when to rebuild.
     uint64_t tagStamp() const { return tagStamp_; }
 
@@ -211,6 +216,7 @@ private:
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
     void StopRoutinesStartedBy(int componentId);
+    void StopAndCancelForComponentsOf(GameObject* go);
 
     // Delayed calls.
     void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
@@ -224,6 +230,7 @@ private:
     void NotifyApplication(uint8_t hookBit, void (Component::*hook)(bool), bool value);
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float measuredFrameTime_ = -1;
     double gameTime_ = 0, realTime_ = 0;
     float timeScale_ = 1.0f;
     uint64_t frame_ = 0;

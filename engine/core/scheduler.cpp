@@ -2,6 +2,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace engine {
@@ -80,6 +81,31 @@ void Runtime::StopRoutinesStartedBy(int componentId) {
         RoutineRecord* r = routines_[i].get();
         if (!r->isTask && r->starterId == componentId) StopRecord(r);
     }
+}
+
+void Runtime::StopAndCancelForComponentsOf(GameObject* go) {
+    std::array<int, 16> ids{};
+    size_t count = 0;
+    for (const auto& c : go->components_) {
+        if (count == ids.size()) {
+            // Rare: more components than the pass takes at once.
+            for (const auto& each : go->components_) {
+                StopRoutinesStartedBy(each->GetInstanceID());
+                CancelInvokes(each.get(), {}, true);
+            }
+            return;
+        }
+        ids[count++] = c->GetInstanceID();
+    }
+    const auto end = ids.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto mine = [&](int id) { return std::find(ids.begin(), end, id) != end; };
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineRecord* r = routines_[i].get();
+        if (!r->isTask && !r->done && mine(r->starterId)) StopRecord(r);
+    }
+    for (auto& e : invokes_)
+        if (!e.cancelled && mine(e.componentId)) e.cancelled = true;
 }
 
 void Runtime::ResumeRoutines(bool fixedPhase) {

@@ -510,8 +510,10 @@ int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& r
             continue;
         }
         const double now = Now();
-        const float dt = virtualClock ? options.fixedFrameTime : static_cast<float>(std::min(now - last, 0.25));
+        const float wall = static_cast<float>(std::min(now - last, 0.25));
+        const float dt = virtualClock ? options.fixedFrameTime : wall;
         last = now;
+        runtime.SetMeasuredFrameTime(wall);
         const double drawStart = Now();
         window.Frame(engine, dt);
         report.renderSeconds += Now() - drawStart;
