@@ -20,6 +20,7 @@
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
 #include "player/Courier.h"
 
@@ -164,6 +165,8 @@ void BuildGameplayScene() {
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
     engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
     spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    const city::CityData* cityData = cityRoot ? cityRoot->GetComponent<city::CityData>() : nullptr;
+    BuildMiniMap(cityData && cityData->layout ? cityData->layout.get() : nullptr);
     // The walking courier with its input hub and camera rigs, standing at the start on ground it can walk.
     AddCityColliders(cityRoot);
     BuildCourier(spawn->transform(), spawn->transform()->position(),

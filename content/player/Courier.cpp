@@ -298,9 +298,15 @@ GameObject* BuildCourierCharacter(Transform* parent, const Vec3& position, const
     auto* scan = player->AddComponent<PlayerInteractionHandler>();
     scan->vehicleDetectionLayer = engine::LayerBit(kInteractableLayer);
     auto* holder = player->AddComponent<PlayerItemHolder>();
-    auto* minimapItem = player->AddComponent<MiniMapItem>();
-    auto* minimapCamera = Child("MinimapCamera", player->transform())->AddComponent<MiniMapCamera>();
+    // The player's arrow, always up on a map that turns with the courier.
+    auto* minimapItem = player->AddComponent<engine::MiniMapItem>();
+    minimapItem->icon = engine::MiniMapIcon::Arrow;
+    minimapItem->rotateWithObject = true;
+    minimapItem->color = engine::Color::FromHex(0xFFB020);
+    minimapItem->size = 0.14f;
+    auto* minimapCamera = Child("MinimapCamera", player->transform())->AddComponent<engine::MiniMapCamera>();
     minimapCamera->transform()->SetLocalPosition(Vec3(0, 60.0f, 0));
+    minimapCamera->size = 90.0f;
 
     auto* c = player->AddComponent<MyCharacterController>();
     c->heroStats = Data().hero;
