@@ -109,7 +109,11 @@ void MiniMapRenderer::LateUpdate() {
 void MiniMapRoute::SetDestination(Transform* destination) {
     destination_ = destination;
     warned_ = false;
-    if (calculating_) StartCalculating();
+    // A running route takes the new end at its next frame.
+    framesSince_ = std::max(recalculateEveryFrames, 1);
+    found_ = false;
+    points_.clear();
+    length_ = 0;
 }
 
 void MiniMapRoute::StartCalculating() {
@@ -167,7 +171,7 @@ void MiniMapRoute::Calculate(const Vec3& from, const Vec3& to) {
 
 void MiniMapRoute::Update() {
     if (!calculating_) return;
-    if (++framesSince_ < std::max(recalculateEveryFrames, 1)) return;
+    if (framesSince_++ < std::max(recalculateEveryFrames, 1) - 1) return;
     framesSince_ = 0;
     const Transform* to = destination_.get();
     Vec3 from;

@@ -123,7 +123,8 @@ public:
     int recalculateEveryFrames = 10;
     float minimumMove = 1.0f;  // metres either end must move before a recalculation
 
-    // A new destination replaces the old one; a running calculation restarts with it.
+    // A new destination replaces the old one (the old route is hidden); a running calculation takes it
+    // at the next frame.
     void SetDestination(Transform* destination);
     Transform* destination() const { return destination_.get(); }
     // Calculates now and keeps the route up to date from then on.

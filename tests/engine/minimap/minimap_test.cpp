@@ -187,10 +187,12 @@ TEST_F(MiniMapFixture, TheRouteFollowsTheStreetsAndIsRecalculatedAsThePlayerMove
     Frames(route->recalculateEveryFrames * 2);
     EXPECT_EQ(route->calculations(), 2u) << "a step under the minimum move is not recalculated";
 
-    // A second destination replaces the first and is calculated at once.
+    // A second destination replaces the first and is calculated at the next frame.
     auto* pick = GameObject::Create("Pick")->transform();
     pick->SetPosition(Vec3(0, 0, 20));
     route->SetDestination(pick);
+    EXPECT_FALSE(route->shown()) << "the old route is not shown to the new destination";
+    Frames(1);
     EXPECT_EQ(route->calculations(), 3u);
     EXPECT_EQ(route->points().back(), pick->position());
 
