@@ -76,13 +76,20 @@ UiPainter::~UiPainter() = default;
 
 void UiPainter::Shutdown() {
     for (auto& [name, s] : sprites_)
-        if (s.texture) glDeleteTextures(1, &s.texture);
+        if (s.texture && s.owned) glDeleteTextures(1, &s.texture);
     sprites_.clear();
+}
+
+void UiPainter::ShowTexture(const std::string& name, uint32_t texture, int width, int height) {
+    Sprite& s = sprites_[name];
+    if (s.texture && s.owned) glDeleteTextures(1, &s.texture);
+    s = Sprite{texture, width, height, false};
 }
 
 bool UiPainter::RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba || width > 8192 || height > 8192) return false;
     Sprite& s = sprites_[name];
+    if (!s.owned) s = Sprite{};
     if (!s.texture) glGenTextures(1, &s.texture);
     s.width = width;
     s.height = height;

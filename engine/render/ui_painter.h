@@ -54,6 +54,9 @@ public:
     // A PNG file as a sprite; false with a reason when it cannot be read.
     bool LoadSprite(const std::string& name, const std::string& path, std::string& error);
     bool HasSprite(std::string_view name) const;
+    // A texture drawn elsewhere (a render target, top row first) shown as a sprite; it stays its owner's
+    // to free. Replaces a sprite of the same name.
+    void ShowTexture(const std::string& name, uint32_t texture, int width, int height);
     // Frees the sprite textures (the context must be current).
     void Shutdown();
 
@@ -61,6 +64,7 @@ private:
     struct Sprite {
         uint32_t texture = 0;
         int width = 0, height = 0;
+        bool owned = true;  // made here, freed here
     };
     // A word, a run of spaces or a line break, laid out on a line.
     struct Piece {

@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/frame.h"
 #include "engine/render/gl.h"
+#include "engine/render/minimap_painter.h"
 #include "engine/render/painter.h"
 #include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
@@ -108,6 +109,7 @@ struct GameWindow::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SceneRenderer renderer;
+    MiniMapPainter minimap;
     Painter painter;
     UiPainter uiPainter;
     UISystem* measureInstalledOn = nullptr;
@@ -131,6 +133,7 @@ GameWindow::~GameWindow() { Close(); }
 bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
 bool GameWindow::minimised() const { return s_->minimised; }
 SceneRenderer& GameWindow::renderer() { return s_->renderer; }
+MiniMapPainter& GameWindow::minimap() { return s_->minimap; }
 Painter& GameWindow::painter() { return s_->painter; }
 UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
 int GameWindow::drawableWidth() const { return s_->width; }
@@ -182,7 +185,7 @@ int GameWindow::Open(const WindowOptions& options) {
 
     s.renderer.settings.shadows = options.shadows;
     std::string error;
-    if (!s.renderer.Init(error) || !s.painter.Init(error)) {
+    if (!s.renderer.Init(error) || !s.minimap.Init(error) || !s.painter.Init(error)) {
         std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
         Close();
         return kWindowRendererFailed;
@@ -208,6 +211,7 @@ void GameWindow::Close() {
         SDL_GL_MakeCurrent(s.window, s.context);
         s.uiPainter.Shutdown();
         s.painter.Shutdown();
+        s.minimap.Shutdown();
         s.renderer.Shutdown();
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
@@ -319,6 +323,7 @@ void DrawColliderLines(ImDrawList* dl, int width, int height) {
 void GameWindow::Draw(float dt, bool finish) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    s.minimap.Render(s.uiPainter);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);
     DrawColliderLines(s.painter.drawList(), s.width, s.height);

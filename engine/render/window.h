@@ -31,6 +31,7 @@ struct WindowRunReport {
     std::string glVersion, glRenderer;
 };
 
+class MiniMapPainter;
 class Painter;
 class UiPainter;
 
@@ -65,6 +66,7 @@ public:
     bool screenshotsPending() const;
 
     SceneRenderer& renderer();
+    MiniMapPainter& minimap();
     Painter& painter();
     UiPainter& uiPainter();
     int drawableWidth() const;
