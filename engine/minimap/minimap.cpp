@@ -35,6 +35,11 @@ bool MiniMapView::Inside(Vec2 map) const {
     return std::abs(map.x) <= 1.0f && std::abs(map.y) <= 1.0f;
 }
 
+Vec2 MiniMapView::OntoRim(Vec2 map, float iconSize) const {
+    const float reach = shape == MiniMapShape::Round ? glm::length(map) : std::max(std::abs(map.x), std::abs(map.y));
+    return reach > 0 ? map * ((1.0f - iconSize * 0.5f) / reach) : map;
+}
+
 // ---- renderer ------------------------------------------------------------------------------
 
 void MiniMapRenderer::SetCamera(MiniMapCamera* camera) { camera_ = camera; }
@@ -69,10 +74,7 @@ void MiniMapRenderer::AddMark(const MiniMapItem& item) {
     mark.position = view_.ToMap(item.transform()->position());
     if (!view_.Inside(mark.position)) {
         if (!item.clampToBorder) return;
-        const float reach = view_.shape == MiniMapShape::Round ? glm::length(mark.position)
-                                                               : std::max(std::abs(mark.position.x), std::abs(mark.position.y));
-        // Just inside the rim, so the whole icon stays in the frame.
-        mark.position *= (1.0f - item.size * 0.5f) / reach;
+        mark.position = view_.OntoRim(mark.position, item.size);
         mark.clamped = true;
     }
     mark.rotation = item.rotateWithObject ? math::DeltaAngle(view_.heading, Yaw(item.transform())) : 0.0f;
@@ -86,6 +88,7 @@ void MiniMapRenderer::LateUpdate() {
     view_.marks.clear();
     view_.route.clear();
     view_.routeShown = false;
+    view_.routeEndClamped = false;
     view_.shape = shape;
     const MiniMapCamera* cam = camera_.get();
     view_.visible = cam && cam->isActiveAndEnabled();
@@ -101,6 +104,9 @@ void MiniMapRenderer::LateUpdate() {
     if (r && r->shown()) {
         view_.routeShown = true;
         for (const Vec3& p : r->points()) view_.route.push_back(view_.ToMap(p));
+        view_.routeEnd = view_.route.back();
+        view_.routeEndClamped = !view_.Inside(view_.routeEnd);
+        if (view_.routeEndClamped) view_.routeEnd = view_.OntoRim(view_.routeEnd, flagSize);
     }
 }
 

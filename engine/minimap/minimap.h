@@ -70,11 +70,16 @@ struct MiniMapView {
     std::vector<MiniMapMark> marks;
     bool routeShown = false;
     std::vector<Vec2> route;  // map units, from the start to the destination
+    // Where the destination's flag goes: its place, or the rim towards it when it lies outside.
+    Vec2 routeEnd{0};
+    bool routeEndClamped = false;
 
     // A world point in map units.
     Vec2 ToMap(const Vec3& world) const;
     // Whether a map point lies inside the frame.
     bool Inside(Vec2 map) const;
+    // Moves a point outside the frame onto its rim, far enough in for an icon of that size to show whole.
+    Vec2 OntoRim(Vec2 map, float iconSize) const;
 };
 
 class MiniMapRenderer : public Component {
@@ -86,6 +91,7 @@ public:
     Ref<MiniMapRoute> route;              // drawn while it shows a route
     Color routeColor = Color(0.2f, 0.6f, 1.0f, 1);
     float routeWidth = 0.05f;             // fraction of the map's width
+    float flagSize = 0.09f;               // the destination's flag, as a fraction of the map's width
     Color borderColor = Color(0.95f, 0.95f, 0.95f, 1);
 
     MiniMapCamera* camera() const { return camera_.get(); }

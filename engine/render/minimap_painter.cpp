@@ -239,9 +239,9 @@ void MiniMapPainter::BuildOverlay(const MiniMapRenderer& r, const MiniMapView& v
     if (view.routeShown && view.route.size() >= 2) {
         s.Line(view.route, r.routeWidth * 1.4f, kOutline);
         s.Line(view.route, r.routeWidth, r.routeColor);
-        s.Disc(view.route.back(), r.routeWidth * 2.2f, kOutline);
-        s.Disc(view.route.back(), r.routeWidth * 1.8f, r.routeColor);
-        s.Disc(view.route.back(), r.routeWidth * 0.8f, Color::White());
+        s.Disc(view.routeEnd, r.flagSize * 0.6f, kOutline);
+        s.Disc(view.routeEnd, r.flagSize * 0.5f, r.routeColor);
+        s.Disc(view.routeEnd, r.flagSize * 0.2f, Color::White());
     }
     for (const MiniMapMark& m : view.marks) {
         const float half = m.size;

@@ -175,6 +175,10 @@ TEST_F(MiniMapFixture, TheRouteFollowsTheStreetsAndIsRecalculatedAsThePlayerMove
     ASSERT_TRUE(map->view().routeShown);
     ASSERT_EQ(map->view().route.size(), route->points().size());
     ExpectNear(map->view().route.front(), Vec2(0, 0));
+    // 95 m off on a 50 m map: the destination's flag waits on the rim, towards it.
+    EXPECT_TRUE(map->view().routeEndClamped);
+    const Vec2 end = map->view().route.back();
+    ExpectNear(map->view().routeEnd, end / glm::length(end) * (1.0f - map->flagSize * 0.5f));
 
     // Standing still costs nothing; moving is caught within a few frames.
     Frames(30);
@@ -195,6 +199,10 @@ TEST_F(MiniMapFixture, TheRouteFollowsTheStreetsAndIsRecalculatedAsThePlayerMove
     Frames(1);
     EXPECT_EQ(route->calculations(), 3u);
     EXPECT_EQ(route->points().back(), pick->position());
+    cam->size = 200;
+    Frames(1);
+    EXPECT_FALSE(map->view().routeEndClamped) << "in view, the flag stands on the destination";
+    ExpectNear(map->view().routeEnd, map->view().ToMap(pick->position()));
 
     route->Stop();
     EXPECT_FALSE(route->shown());
