@@ -15,25 +15,32 @@ const Color kMapLandmark = Color::FromHex(0xD8C27A);
 
 Color GroundOf(BlockKind kind) {
     switch (kind) {
-        case BlockKind::Park: return kMapPark;
-        case BlockKind::Plaza: return kMapPlaza;
+        case BlockKind::Park:
+            return kMapPark;
+        case BlockKind::Plaza:
+            return kMapPlaza;
         case BlockKind::Buildings:
         case BlockKind::Stadium:
-        case BlockKind::Tower: return kMapLot;
+        case BlockKind::Tower:
+            return kMapLot;
     }
     return kMapLot;
 }
 
-engine::MiniMapArea Area(const Rect& r, const Color& c) { return {r.minX, r.minZ, r.maxX, r.maxZ, c}; }
+engine::MiniMapArea Area(const Rect& r, const Color& c) {
+    return {r.minX, r.minZ, r.maxX, r.maxZ, c};
+}
 
 engine::MiniMapArea Footprint(const Vec3& base, const Vec3& size, const Color& c) {
-    return {base.x - size.x * 0.5f, base.z - size.z * 0.5f, base.x + size.x * 0.5f, base.z + size.z * 0.5f, c};
+    return {base.x - size.x * 0.5f, base.z - size.z * 0.5f, base.x + size.x * 0.5f, base.z + size.z * 0.5f,
+            c};
 }
 }  // namespace
 
 std::shared_ptr<engine::PathGraph> BuildStreetGraph(const CityLayout& city) {
     auto graph = std::make_shared<engine::PathGraph>();
-    for (const Junction& j : city.junctions) graph->AddNode(Vec3(j.position.x, city.groundHeight, j.position.z));
+    for (const Junction& j : city.junctions)
+        graph->AddNode(Vec3(j.position.x, city.groundHeight, j.position.z));
     // Each street's two lanes join the same pair of junctions; the graph keeps one edge for both.
     for (const RoadLane& lane : city.roadLanes) graph->AddEdge(lane.fromJunction, lane.toJunction);
     graph->maxSnapDistance = city.params.blockPitch * 0.5f;

@@ -17,6 +17,7 @@ MiniMapHandler* BuildMiniMap(const city::CityLayout* city) {
     auto* renderer = view->AddComponent<engine::MiniMapRenderer>();
     auto* route = view->AddComponent<engine::MiniMapRoute>();
     renderer->shape = engine::MiniMapShape::Round;
+    renderer->resolution = 384;  // sharp up to 1440p, where the display is about 430 pixels across
     renderer->route = route;
     if (city) {
         renderer->ground = city::BuildMiniMapGround(*city);

@@ -20,7 +20,9 @@ float Yaw(const Transform* t) {
 }
 }  // namespace
 
-float MiniMapCamera::Heading() const { return rotateWithTarget ? Yaw(transform()) : 0.0f; }
+float MiniMapCamera::Heading() const {
+    return rotateWithTarget ? Yaw(transform()) : 0.0f;
+}
 
 Vec2 MiniMapView::ToMap(const Vec3& world) const {
     const float h = heading * math::kDeg2Rad;
@@ -36,13 +38,16 @@ bool MiniMapView::Inside(Vec2 map) const {
 }
 
 Vec2 MiniMapView::OntoRim(Vec2 map, float iconSize) const {
-    const float reach = shape == MiniMapShape::Round ? glm::length(map) : std::max(std::abs(map.x), std::abs(map.y));
+    const float reach =
+        shape == MiniMapShape::Round ? glm::length(map) : std::max(std::abs(map.x), std::abs(map.y));
     return reach > 0 ? map * ((1.0f - iconSize * 0.5f) / reach) : map;
 }
 
 // ---- renderer ------------------------------------------------------------------------------
 
-void MiniMapRenderer::SetCamera(MiniMapCamera* camera) { camera_ = camera; }
+void MiniMapRenderer::SetCamera(MiniMapCamera* camera) {
+    camera_ = camera;
+}
 
 void MiniMapRenderer::AddHighlight(MiniMapItem* item) {
     if (item) highlighted_.emplace_back(item);
@@ -50,7 +55,8 @@ void MiniMapRenderer::AddHighlight(MiniMapItem* item) {
 
 void MiniMapRenderer::RemoveHighlight(MiniMapItem* item) {
     if (!item) return;
-    auto it = std::find_if(highlighted_.begin(), highlighted_.end(), [&](const Ref<MiniMapItem>& r) { return r == item; });
+    auto it = std::find_if(highlighted_.begin(), highlighted_.end(),
+                           [&](const Ref<MiniMapItem>& r) { return r == item; });
     if (it != highlighted_.end()) highlighted_.erase(it);
 }
 
@@ -64,7 +70,9 @@ void MiniMapRenderer::OnDisable() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-const std::vector<MiniMapRenderer*>& MiniMapRenderer::all() { return Active(); }
+const std::vector<MiniMapRenderer*>& MiniMapRenderer::all() {
+    return Active();
+}
 
 void MiniMapRenderer::AddMark(const MiniMapItem& item) {
     for (const MiniMapMark& m : view_.marks)
@@ -188,7 +196,8 @@ void MiniMapRoute::Update() {
         return;
     }
     const Vec3 target = to->position();
-    const bool moved = glm::distance(from, lastFrom_) >= minimumMove || glm::distance(target, lastTo_) >= minimumMove;
+    const bool moved =
+        glm::distance(from, lastFrom_) >= minimumMove || glm::distance(target, lastTo_) >= minimumMove;
     // A hidden route keeps trying: the start may come back onto the ways.
     if (moved || !found_) Calculate(from, target);
 }

@@ -45,9 +45,9 @@ class MiniMapItem : public Component {
 public:
     MiniMapIcon icon = MiniMapIcon::Dot;
     Color color = Color::White();
-    float size = 0.1f;             // across, as a fraction of the map's width
-    bool rotateWithObject = false; // turns with the object's heading (the player's arrow)
-    bool clampToBorder = false;    // kept on the rim while outside the view, so it shows the way
+    float size = 0.1f;              // across, as a fraction of the map's width
+    bool rotateWithObject = false;  // turns with the object's heading (the player's arrow)
+    bool clampToBorder = false;     // kept on the rim while outside the view, so it shows the way
 };
 
 struct MiniMapMark {
@@ -88,10 +88,10 @@ public:
     int resolution = 256;                 // texture pixels per side
     std::string textureName = "minimap";  // the sprite the UI image shows
     std::shared_ptr<const MiniMapGround> ground;
-    Ref<MiniMapRoute> route;              // drawn while it shows a route
+    Ref<MiniMapRoute> route;  // drawn while it shows a route
     Color routeColor = Color(0.2f, 0.6f, 1.0f, 1);
-    float routeWidth = 0.05f;             // fraction of the map's width
-    float flagSize = 0.09f;               // the destination's flag, as a fraction of the map's width
+    float routeWidth = 0.05f;  // fraction of the map's width
+    float flagSize = 0.09f;    // the destination's flag, as a fraction of the map's width
     Color borderColor = Color(0.95f, 0.95f, 0.95f, 1);
 
     MiniMapCamera* camera() const { return camera_.get(); }

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-float Horizontal(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Horizontal(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 void Append(std::vector<Vec3>& path, const Vec3& p) {
     if (path.empty() || glm::distance(path.back(), p) > 1e-3f) path.push_back(p);
@@ -39,7 +41,8 @@ bool PathGraph::SnapToEdge(const Vec3& p, Snap& out) const {
         const Vec3& b = nodes_[edges_[e].b].position;
         const Vec2 ab(b.x - a.x, b.z - a.z);
         const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 0 ? std::clamp(glm::dot(Vec2(p.x - a.x, p.z - a.z), ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const float t =
+            len2 > 0 ? std::clamp(glm::dot(Vec2(p.x - a.x, p.z - a.z), ab) / len2, 0.0f, 1.0f) : 0.0f;
         const Vec3 q = a + (b - a) * t;
         const float d = Horizontal(p, q);
         if (d < best) {
@@ -74,8 +77,12 @@ bool PathGraph::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& pa
         std::fill(stamp_.begin(), stamp_.end(), 0u);
         search_ = 1;
     }
-    auto costOf = [&](int i) { return stamp_[i] == search_ ? cost_[i] : std::numeric_limits<float>::infinity(); };
-    auto heuristic = [&](int i) { return i == target ? 0.0f : glm::distance(nodes_[i].position, goal.point); };
+    auto costOf = [&](int i) {
+        return stamp_[i] == search_ ? cost_[i] : std::numeric_limits<float>::infinity();
+    };
+    auto heuristic = [&](int i) {
+        return i == target ? 0.0f : glm::distance(nodes_[i].position, goal.point);
+    };
     open_.clear();
     auto relax = [&](int i, float c, int via) {
         if (c >= costOf(i)) return;

@@ -65,9 +65,13 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-MiniMapPainter::Vertex V(Vec2 p, const Color& c) { return {p.x, p.y, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}}; }
+MiniMapPainter::Vertex V(Vec2 p, const Color& c) {
+    return {p.x, p.y, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+}
 
 constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const Color kOutline(0.08f, 0.08f, 0.1f, 1);
@@ -79,7 +83,8 @@ void SetUpVertexArray(GLuint vao, GLuint vbo) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vx), reinterpret_cast<void*>(offsetof(Vx, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vx), reinterpret_cast<void*>(offsetof(Vx, rgba)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vx),
+                          reinterpret_cast<void*>(offsetof(Vx, rgba)));
     glBindVertexArray(0);
 }
 
@@ -309,8 +314,8 @@ void MiniMapPainter::Paint(Target& t, const MiniMapRenderer& r) {
         scratch_.clear();
         Shapes(scratch_).Quad({-1, -1}, {1, -1}, {1, 1}, {-1, 1}, bg);
         glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(Vertex)), scratch_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(Vertex)),
+                     scratch_.data(), GL_STREAM_DRAW);
         Draw(overlayVao_, static_cast<int>(scratch_.size()), kIdentity, true);
     }
     Draw(t.groundVao, t.groundVertices, toMap, round);

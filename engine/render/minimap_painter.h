@@ -20,7 +20,7 @@ namespace engine::render {
 class UiPainter;
 
 struct MiniMapPaintStats {
-    int maps = 0;       // views painted this frame
+    int maps = 0;  // views painted this frame
     int drawCalls = 0;
     int triangles = 0;
 };

@@ -1,10 +1,11 @@
+#include "engine/minimap/minimap.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/minimap/minimap.h"
 
 namespace {
 
@@ -86,7 +87,13 @@ TEST_F(MiniMapFixture, ItemsAreMarkedWhereTheyStandAroundTheTurnedCamera) {
         {"in the square's corner", MiniMapShape::Square, {140, 0, 60}, false, true, {0.8f, 0.8f}, false},
         {"outside the round frame's corner", MiniMapShape::Round, {140, 0, 60}, false, false, {}, false},
         {"outside, kept on the round rim", MiniMapShape::Round, {200, 0, 100}, true, true, {0, 0.95f}, true},
-        {"outside, kept on the square rim", MiniMapShape::Square, {100, 0, 400}, true, true, {-0.95f, 0}, true},
+        {"outside, kept on the square rim",
+         MiniMapShape::Square,
+         {100, 0, 400},
+         true,
+         true,
+         {-0.95f, 0},
+         true},
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
+#include "engine/nav/path_graph.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/nav/path_graph.h"
 
 namespace {
 
