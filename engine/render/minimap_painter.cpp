@@ -6,6 +6,7 @@
 
 #include "engine/minimap/minimap.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/ui_painter.h"
 
 namespace engine::render {
@@ -48,22 +49,6 @@ void main() {
     fragColor = vColor;
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("minimap shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -144,25 +129,9 @@ MiniMapPainter::MiniMapPainter() = default;
 MiniMapPainter::~MiniMapPainter() = default;
 
 bool MiniMapPainter::Init(std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "minimap shader link failed";
-        glDeleteProgram(program_);
-        program_ = 0;
+    program_ = LinkProgram(kVertexShader, kFragmentShader, error);
+    if (!program_) {
+        error = "minimap: " + error;
         return false;
     }
     uToMap_ = glGetUniformLocation(program_, "uToMap");

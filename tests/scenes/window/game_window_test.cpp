@@ -5,15 +5,10 @@
 #include <string>
 
 #include "Scripts/SceneLoadManager.h"
-#include "engine/audio/audio_system.h"
-#include "engine/input/input_system.h"
 #include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_system.h"
-#include "game_fixture.h"
-#include "gameplay/Scenes.h"
+#include "window_game.h"
 
 namespace {
 
@@ -32,21 +27,12 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     std::string err;
     if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
 
-    struct Fixture : GameFixture {
-        void TestBody() override {}
-    } game;
-    engine::InputSystem input;
-    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
-    game.rt.AddSystem(&input);
-    game.rt.AddSystem(&audio);
-    engine::UISystem ui;
-    engine::UIInputBridge bridge(ui, input);
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(0);
+    WindowGame run;
+    run.LoadFirstScene();
 
     const std::string dir = ::testing::TempDir();
     const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
-    auto report = engine::render::RunWindowedFor(game.rt, 8.5, {{0.5, early}, {8.0, late}});
+    auto report = engine::render::RunWindowedFor(run.game.rt, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
 
     engine::render::FrameImage a, b;

@@ -7,15 +7,10 @@
 
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
-#include "engine/audio/audio_system.h"
-#include "engine/input/input_system.h"
 #include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_system.h"
-#include "game_fixture.h"
-#include "gameplay/Scenes.h"
+#include "window_game.h"
 
 namespace {
 
@@ -39,24 +34,15 @@ TEST(MiniMapWindow, RoundFrameWithTheArrowAndTheRouteOfAnAcceptedOrder) {
     std::string err;
     if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
 
-    struct Fixture : GameFixture {
-        void TestBody() override {}
-    } game;
-    engine::InputSystem input;
-    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
-    game.rt.AddSystem(&input);
-    game.rt.AddSystem(&audio);
-    engine::UISystem ui;
-    engine::UIInputBridge bridge(ui, input);
+    WindowGame run;
     SaveSystem::SetCurrentTutorialStep(13);
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(0);
+    run.LoadFirstScene();
     engine::GameObject* helper = engine::GameObject::Create("AcceptFirstOffer");
     engine::GameObject::DontDestroyOnLoad(helper);
     auto* accept = helper->AddComponent<AcceptFirstOffer>();
 
     const std::string shot = ::testing::TempDir() + "/courier_minimap_" + std::to_string(::getpid()) + ".png";
-    auto report = engine::render::RunWindowedFor(game.rt, 16.5, {{16.0, shot}});
+    auto report = engine::render::RunWindowedFor(run.game.rt, 16.5, {{16.0, shot}});
     ASSERT_EQ(report.exitCode, 0);
     ASSERT_TRUE(accept->accepted) << "an order was offered and taken";
 
