@@ -128,7 +128,7 @@ BENCHMARK(BM_PlainFunctionVector10k)->Unit(benchmark::kMicrosecond);
 
 void BM_EventRaise10Handlers(benchmark::State& st) {
     Event<int> ev;
-    for (int i = 0; i < 10; ++i) ev.Add([](int v) { g_sink = g_sink + v; });
+    for (int i = 0; i < 10; ++i) ev.AddForever([](int v) { g_sink = g_sink + v; });
     for (auto _ : st) ev.Invoke(1);
 }
 BENCHMARK(BM_EventRaise10Handlers);

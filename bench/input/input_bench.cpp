@@ -27,8 +27,8 @@ void BM_InputFrame(benchmark::State& st) {
     }
     set.Enable();
     float sink = 0;
-    move.performed.Add([&](const CallbackContext& c) { sink += c.ReadValue().x; });
-    input.onDrag.Add([&](Vec2 d) { sink += d.x; });
+    const Subscription moved = move.performed.Add([&](const CallbackContext& c) { sink += c.ReadValue().x; });
+    const Subscription dragged = input.onDrag.Add([&](Vec2 d) { sink += d.x; });
     input.FeedFinger(1, PointerPhase::Down, {600, 300});
     input.Process(0);
     double t = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 
@@ -75,6 +76,8 @@ Runtime::Runtime() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1
 }
 
 Runtime::~Runtime() {
+    // No handler runs while everything goes: what it captured may already be gone.
+    const EventMute mute;
     Tweens::KillAll(false);
     // Everything goes: disable all first, then destroy.
     std::vector<GameObject*> roots;

@@ -79,8 +79,12 @@ void InputAction::ApplyValue(Vec2 v) {
 void InputAction::Trigger(InputActionPhase phase, Vec2 v) {
     if (!enabled_) return;
     if (phase == InputActionPhase::Canceled) {
+        // As a device's release: a value action reports its return to (0,0) before the cancel, so
+        // listeners of performed alone (the movement hub) stop too.
+        const bool returns = type_ != InputActionType::Button && value_ != Vec2(0);
         value_ = Vec2(0);
         pressed_ = actuated_ = false;
+        if (returns) Raise(InputActionPhase::Performed);
         Raise(phase);
         phase_ = InputActionPhase::Waiting;
         return;

@@ -6,10 +6,10 @@
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
-class GameplayUIManager : public engine::Component {
+class GameplayUIManager : public engine::Component, public engine::Singleton<GameplayUIManager> {
 public:
-    static GameplayUIManager* Instance() { return instance_; }
     engine::Routine Initialize();
     void SetDirectionTxt(const std::string& text, bool state);
     void ShowOrderTimeOutPanel(GenderType genderType);
@@ -19,13 +19,5 @@ public:
     int orderTimeOutPanelCalls = 0;
     GenderType lastTimeOutGender = GenderType::Male;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
-
-private:
-    static inline GameplayUIManager* instance_ = nullptr;
+    void Awake() override { ClaimInstance(); }
 };

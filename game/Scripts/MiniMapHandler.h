@@ -2,12 +2,11 @@
 // The gameplay scene's one entry to the minimap: showing the map through a minimap camera, marking
 // items on it and drawing the route of an order.
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/minimap/minimap.h"
 
-class MiniMapHandler : public engine::Component {
+class MiniMapHandler : public engine::Component, public engine::Singleton<MiniMapHandler> {
 public:
-    static MiniMapHandler* Instance() { return instance_; }
-
     engine::Ref<engine::MiniMapRenderer> minimapRenderer;
     engine::Ref<engine::MiniMapRoute> minimapRoute;
     engine::Ref<engine::GameObject> miniMapObj;  // the map's display on the HUD
@@ -22,13 +21,5 @@ public:
     void ShowRoute(engine::Transform* destination);
     void HideRoute();
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
-
-private:
-    static inline MiniMapHandler* instance_ = nullptr;
+    void Awake() override { ClaimInstance(); }
 };

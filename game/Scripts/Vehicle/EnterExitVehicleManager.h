@@ -2,14 +2,13 @@
 // Placeholder of the enter and exit manager until the vehicles land: it only remembers the enter
 // point the player stands at (no button, no hand-over).
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 class EnterVehicleInteractable;
 class MyCharacterController;
 
-class EnterExitVehicleManager : public engine::Component {
+class EnterExitVehicleManager : public engine::Component, public engine::Singleton<EnterExitVehicleManager> {
 public:
-    static EnterExitVehicleManager* Instance() { return instance_.get(); }
-
     void OnInteractableDetected(EnterVehicleInteractable* enterVehicleInteractable,
                                 MyCharacterController* myCharacterController);
 
@@ -17,10 +16,5 @@ public:
     engine::Ref<MyCharacterController> currentCharacterController;
     int detectionReports = 0;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-
-private:
-    static inline engine::Ref<EnterExitVehicleManager> instance_;
+    void Awake() override { ClaimInstance(); }
 };

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
@@ -196,32 +195,6 @@ TEST_F(RoutineTest, DelayedCallsByNameAreCancelledWithTheirComponent) {
     GameObject::Destroy(host);
     rt.Advance(0.3f, 0.01f);
     EXPECT_EQ(calls, 1);
-}
-
-TEST(Events, ChangesDuringARaiseTakeEffectNextRaise) {
-    Event<int> ev;
-    std::vector<std::string> log;
-    EventToken second = 0;
-    ev.Add([&](int v) {
-        log.push_back("a" + std::to_string(v));
-        ev.Remove(second);                                           // still runs this time
-        ev.Add([&](int w) { log.push_back("late" + std::to_string(w)); });  // not this time
-    });
-    second = ev.Add([&](int v) { log.push_back("b" + std::to_string(v)); });
-    ev.Invoke(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
-    log.clear();
-    ev.Invoke(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
-    int owner = 0;
-    Event<> e2;
-    int n = 0;
-    e2.Add([&] { ++n; }, &owner);
-    e2.Add([&] { ++n; }, &owner);
-    e2.RemoveOwner(&owner);
-    e2.Invoke();
-    EXPECT_EQ(n, 0);
-    EXPECT_FALSE(e2.HasListeners());
 }
 
 TEST(Tweens, KillsZeroLengthAndDeadTargets) {

@@ -104,6 +104,7 @@ protected:
     std::vector<std::string> seen;
     std::vector<std::string> clicked;
     std::filesystem::path file;
+    std::vector<Subscription> subs;
 
     void SetUp() override {
         rt.AddSystem(&input);
@@ -116,9 +117,9 @@ protected:
                 seen.push_back(buf);
             };
         };
-        movement.performed.Add(rec("performed"));
-        enter.started.Add(rec("started"));
-        enter.canceled.Add(rec("canceled"));
+        subs.push_back(movement.performed.Add(rec("performed")));
+        subs.push_back(enter.started.Add(rec("started")));
+        subs.push_back(enter.canceled.Add(rec("canceled")));
         file = std::filesystem::temp_directory_path() /
                ("courier_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
@@ -151,7 +152,7 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
         "2.0 action Movement performed 0 0\n"
         "3 quit\n");
     std::vector<Vec2> drags;
-    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    const Subscription s = input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
     input.SetScriptPlayer(&player);
     const float dt = 0.1f;
     rt.Advance(1.1f, dt);
@@ -178,7 +179,7 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
 TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
     auto player = Load("1.0 drag 60 -30 0.5\n");
     std::vector<Vec2> drags;
-    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    const Subscription s = input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
     input.SetScriptPlayer(&player);
     rt.Advance(2.0f, 0.1f);
     ASSERT_EQ(drags.size(), 5u);
@@ -189,6 +190,21 @@ TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
     }
     EXPECT_NEAR(sum.x, 60.0f, 1e-3f);
     EXPECT_NEAR(sum.y, -30.0f, 1e-3f);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(ScriptRun, CanceledClearsTheValueAndAMovedValueReportsItsReturnFirst) {
+    auto player = Load(
+        "0.5 action Movement performed 0 1\n"
+        "1.0 action Movement canceled\n"
+        "1.5 action Movement canceled\n");  // already at rest: the cancel alone
+    std::vector<Vec2> cancels;
+    const Subscription s = movement.canceled.Add([&](const CallbackContext& c) { cancels.push_back(c.ReadValue()); });
+    input.SetScriptPlayer(&player);
+    rt.Advance(2.0f, 0.1f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0.50 Movement performed 0 1", "1.00 Movement performed 0 0"}));
+    EXPECT_EQ(cancels, (std::vector<Vec2>{Vec2(0), Vec2(0)}));
+    EXPECT_EQ(movement.ReadValue(), Vec2(0));
     EXPECT_TRUE(player.finished());
 }
 
@@ -256,8 +272,8 @@ TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
     brake.AddBinding(InputBinding::KeyBinding(Key::Space));
     EXPECT_TRUE(brake.enabled());
     int started = 0, canceled = 0;
-    brake.started.Add([&](const CallbackContext&) { ++started; });
-    brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
+    const Subscription s1 = brake.started.Add([&](const CallbackContext&) { ++started; });
+    const Subscription s2 = brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
     input.FeedKey(Key::Space, true);
     rt.Step(0.02f);
     go->SetActive(false);  // cancels the held button

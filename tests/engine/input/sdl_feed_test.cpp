@@ -23,7 +23,7 @@ TEST(SdlFeed, KeysFingersAndRepeatsReachTheSystem) {
     fire.AddBinding(InputBinding::KeyBinding(Key::Space));
     set.Enable();
     int starts = 0;
-    fire.started.Add([&](const CallbackContext&) { ++starts; });
+    const Subscription s = fire.started.Add([&](const CallbackContext&) { ++starts; });
 
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

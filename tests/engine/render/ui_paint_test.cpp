@@ -166,10 +166,10 @@ TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
     button->colors.highlightedColor = Color(0.9f, 0.9f, 0.9f, 1);
     button->colors.fadeDuration = 0;
     int clicks = 0;
-    button->onClick.Add([&] { ++clicks; });
+    const Subscription click = button->onClick.Add([&] { ++clicks; });
     // Fingers the game's input saw, and whether they started over the UI.
     std::vector<std::pair<Vec2, bool>> fingers;
-    input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
+    const Subscription seen = input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
         for (const Finger& f : fs)
             if (f.up) fingers.emplace_back(f.startScreenPos, f.startedOverUI);
 

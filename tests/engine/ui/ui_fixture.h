@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
@@ -17,6 +18,7 @@ struct UiTest : ::testing::Test {
     UISystem ui;
     Canvas* canvas = nullptr;
     RectTransform* root = nullptr;
+    std::vector<Subscription> subs;  // click counters the helpers wired up
 
     UiTest() {
         GameObject* go = GameObject::Create("HUD");
@@ -38,7 +40,7 @@ struct UiTest : ::testing::Test {
     Button* MakeButton(const std::string& name, RectTransform* parent, Vec2 pos, Vec2 size, int* clicks) {
         Image* img = MakeImage(name, parent, pos, size);
         auto* b = img->gameObject()->AddComponent<Button>();
-        if (clicks) b->onClick.Add([clicks] { ++*clicks; });
+        if (clicks) subs.push_back(b->onClick.Add([clicks] { ++*clicks; }));
         return b;
     }
     // Screen point of a canvas position relative to the centre (canvas scale 1).

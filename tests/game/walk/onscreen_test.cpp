@@ -26,7 +26,8 @@ struct OnScreenTest : WalkFixture {
 
 TEST_F(OnScreenTest, JoystickMovesAndAFreeFingerLooks) {
     std::vector<Vec2> moves;
-    hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) { moves.push_back(ctx.ReadValue()); });
+    const engine::Subscription heard =
+        hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) { moves.push_back(ctx.ReadValue()); });
     // The joystick's centre is 220 px in from the bottom-left corner; its range is 90 px.
     input.FeedFinger(1, PointerPhase::Down, Vec2(220, 220));
     input.FeedFinger(2, PointerPhase::Down, Vec2(1100, 600));
@@ -47,7 +48,7 @@ TEST_F(OnScreenTest, JoystickMovesAndAFreeFingerLooks) {
 
 TEST_F(OnScreenTest, AButtonRaisesItsActionOnPressOnly) {
     int picks = 0;
-    hub->OnPickNDrop().Add([&](const engine::CallbackContext& ctx) {
+    const engine::Subscription heard = hub->OnPickNDrop().Add([&](const engine::CallbackContext& ctx) {
         EXPECT_TRUE(ctx.started());
         ++picks;
     });

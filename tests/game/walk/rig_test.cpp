@@ -108,9 +108,9 @@ TEST(AnimationRelays, ClipEventsReachTheirSerializedEvents) {
     engine::Runtime rt;
     auto* relay = engine::GameObject::Create("Relay")->AddComponent<AnimationEventHandler>();
     std::vector<int> got;
-    relay->LeftFootEvent.Add([&] { got.push_back(-1); });
-    relay->RightFootEvent.Add([&] { got.push_back(-2); });
-    relay->SetAttackTriggerEvent.Add([&](int i) { got.push_back(i); });
+    const engine::Subscription left = relay->LeftFootEvent.Add([&] { got.push_back(-1); });
+    const engine::Subscription right = relay->RightFootEvent.Add([&] { got.push_back(-2); });
+    const engine::Subscription attack = relay->SetAttackTriggerEvent.Add([&](int i) { got.push_back(i); });
     relay->OnAnimationEvent("LeftFoot", 0);
     relay->OnAnimationEvent("SetAttackTrigger", 3);
     relay->OnAnimationEvent("RightFoot", 0);

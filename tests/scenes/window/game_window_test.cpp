@@ -30,7 +30,9 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     WindowGame run;
     run.LoadFirstScene();
 
-    const std::string dir = ::testing::TempDir();
+    // A directory of its own: other runs of this suite may share the machine's temporary folder.
+    std::string dir = ::testing::TempDir() + "courier_window_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
     auto report = engine::render::RunWindowedFor(run.game.rt, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
@@ -48,5 +50,6 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     } else {
         unlink(early.c_str());
         unlink(late.c_str());
+        rmdir(dir.c_str());
     }
 }

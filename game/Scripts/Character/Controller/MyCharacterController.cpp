@@ -10,7 +10,7 @@
 #include "Scripts/PlayerItemHolder.h"
 
 void MyCharacterController::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
 }
 
 engine::Vec2 MyCharacterController::_MoveInput() {

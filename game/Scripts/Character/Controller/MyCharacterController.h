@@ -9,6 +9,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
 
@@ -22,10 +23,10 @@ class MiniMapItem;
 class MiniMapCamera;
 }  // namespace engine
 
-class MyCharacterController : public engine::Component, public IDamagableInterface {
+class MyCharacterController : public engine::Component,
+                              public IDamagableInterface,
+                              public engine::Singleton<MyCharacterController> {
 public:
-    static MyCharacterController* Instance() { return instance_.get(); }
-
     PlayerInfoSO* heroStats = nullptr;
     engine::Ref<PlayerBehaviourBase> thirdPersonHandler;
     engine::Ref<PlayerBehaviourBase> firstPersonHandler;
@@ -100,5 +101,4 @@ public:
 private:
     void SwitchTo(PlayerBehaviourBase* behaviour);
     bool rootMotionSubscribed_ = false;
-    static inline engine::Ref<MyCharacterController> instance_;
 };
