@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assembly/engine.h"
 #include "engine/input/input_system.h"
 
 using namespace engine;
@@ -14,7 +15,8 @@ using namespace engine;
 namespace {
 
 void BM_InputFrame(benchmark::State& st) {
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     InputActionSet set;
     auto& move = set.AddAction("Movement");
     move.AddBinding(InputBinding::Wasd()).AddBinding(InputBinding::Stick(GamepadStick::Left));

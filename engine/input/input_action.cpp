@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 const char* PhaseName(InputActionPhase phase) {
@@ -100,10 +102,11 @@ void InputAction::Trigger(InputActionPhase phase, Vec2 v) {
 }
 
 namespace {
-std::vector<InputActionSet*>& Registry() {
-    static std::vector<InputActionSet*> sets;
-    return sets;
-}
+// The current engine's action sets.
+struct ActionSets {
+    std::vector<InputActionSet*> list;
+};
+std::vector<InputActionSet*>& Registry() { return Runtime::Current().State<ActionSets>().list; }
 }  // namespace
 
 InputActionSet::InputActionSet(std::string name) : name_(std::move(name)) { Registry().push_back(this); }

@@ -9,7 +9,9 @@
 #include "engine/core/singleton.h"
 #include "engine/core/visual.h"
 
-class CharacterAnimationHandler : public engine::Component, public engine::Singleton<CharacterAnimationHandler> {
+class CharacterAnimationHandler : public engine::Component,
+                                  public engine::AnimatorListener,
+                                  public engine::Singleton<CharacterAnimationHandler> {
 public:
     engine::Ref<engine::Animator> animator;
     std::string movmenetMagnitudeAnimation = "MovementMagnitude";

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
@@ -25,7 +26,8 @@ Routine RealTicker(std::vector<double>* stamps, float seconds) {
 }
 
 struct RoutineTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = GameObject::Create("host");
     Host* host = go->AddComponent<Host>();
 };
@@ -51,7 +53,8 @@ TEST_F(RoutineTest, TimedWaitsFollowTheTimeScale) {
         double realSecondsFor1s;
     };
     for (const Case c : {Case{1.0f, 1.0}, Case{0.5f, 2.0}}) {
-        Runtime local;
+        Engine localEngine = Engine::ForTest();
+        Runtime& local = localEngine.runtime();
         auto* h = GameObject::Create("h")->AddComponent<Host>();
         Time::SetTimeScale(c.scale);
         std::vector<double> stamps;
@@ -198,7 +201,8 @@ TEST_F(RoutineTest, DelayedCallsByNameAreCancelledWithTheirComponent) {
 }
 
 TEST(Tweens, KillsZeroLengthAndDeadTargets) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     auto* go = GameObject::Create("t");
     float v = 0;
     int completes = 0;

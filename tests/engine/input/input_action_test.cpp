@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_system.h"
 
@@ -39,7 +40,8 @@ constexpr auto C = InputActionPhase::Canceled;
 
 class InputFixture : public ::testing::Test {
 protected:
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     InputActionSet set{"Controls"};
     InputAction& movement = set.AddAction("Movement", InputActionType::Value);
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
@@ -197,7 +199,8 @@ TEST_F(InputFixture, FocusLossReleasesHeldControls) {
 // Fingers and the drag gesture.
 class FingerFixture : public ::testing::Test {
 protected:
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     std::vector<Vec2> drags;
     double t = 0;
     void Frame() { input.Process(t += 1.0 / 60); }
@@ -270,7 +273,8 @@ TEST_F(FingerFixture, MouseActsAsAFingerWhileTheLeftButtonIsDown) {
 }
 
 TEST(ExtendedTouch, IsReferenceCounted) {
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     input.EnableExtendedTouch();
     input.EnableExtendedTouch();
     input.DisableExtendedTouch();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
@@ -96,8 +97,9 @@ TEST(InputScriptParse, OverlongLineAndMissingFileAreErrors) {
 // A runtime with the input system and a script played from a file.
 class ScriptRun : public ::testing::Test {
 protected:
-    Runtime rt;
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    InputSystem& input = eng.input();
     InputActionSet set{"Controls"};
     InputAction& movement = set.AddAction("Movement", InputActionType::Value);
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
@@ -107,7 +109,6 @@ protected:
     std::vector<Subscription> subs;
 
     void SetUp() override {
-        rt.AddSystem(&input);
         set.Enable();
         auto rec = [this](const char* tag) {
             return [this, tag](const CallbackContext& c) {
@@ -125,7 +126,6 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     }
     void TearDown() override {
-        rt.RemoveSystem(&input);
         std::filesystem::remove(file);
     }
     InputScriptPlayer Load(const std::string& text) {
@@ -263,9 +263,9 @@ TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {
 namespace {
 
 TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
-    Runtime rt;
-    InputSystem input;
-    rt.AddSystem(&input);
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    InputSystem& input = eng.input();
     auto* go = GameObject::Create("Hub");
     auto* holder = go->AddComponent<InputActionsComponent>();
     auto& brake = holder->actions.AddAction("Brake", InputActionType::Button);
@@ -285,7 +285,6 @@ TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
     EXPECT_EQ(canceled, 1);
     go->SetActive(true);
     EXPECT_TRUE(brake.enabled());
-    rt.RemoveSystem(&input);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "display_fixture.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 #include "engine/minimap/minimap.h"
@@ -41,8 +42,8 @@ protected:
 
     // A red block 30 m north of the camera, a green one 30 m east, a yellow dot 30 m south, on a 50 m map.
     Frame Paint(const Case& c, MiniMapPaintStats* stats = nullptr) {
-        Runtime rt;
-        UISystem ui;
+        Engine eng = Engine::ForTest();
+        UISystem& ui = eng.ui();
         auto* cam = GameObject::Create("Main Camera");
         cam->AddComponent<Camera>()->background = Color(kSky.x, kSky.y, kSky.z);
         auto ground = std::make_shared<MiniMapGround>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -12,10 +13,11 @@ namespace uitest {
 
 using namespace engine;
 
-// A runtime, the UI system and one 1920x1080 canvas at scale 1.
+// The test engine, its UI system and one 1920x1080 canvas at scale 1.
 struct UiTest : ::testing::Test {
-    Runtime rt;
-    UISystem ui;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    UISystem& ui = eng.ui();
     Canvas* canvas = nullptr;
     RectTransform* root = nullptr;
     std::vector<Subscription> subs;  // click counters the helpers wired up

@@ -139,7 +139,7 @@ TEST_F(MiniMapWrapper, ARouteShownOverAnotherReplacesItsDestinationAndRestarts) 
 
 // A camera at the origin looking north on a 1280 x 720 screen, a stretched canvas and the dot on it.
 struct Follower : GameFixture {
-    engine::UISystem ui;
+    engine::UISystem& ui = eng.ui();
     engine::Camera* cam = nullptr;
     engine::RectTransform* dot = nullptr;
     engine::Image* image = nullptr;

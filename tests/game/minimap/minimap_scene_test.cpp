@@ -19,18 +19,15 @@ using engine::Vec3;
 
 // The gameplay scene as content builds it, with physics and input, the tutorial done.
 struct MiniMapScene : GameFixture {
-    engine::PhysicsWorld world;
-    engine::InputSystem input;
+    engine::InputSystem& input = eng.input();
 
     MiniMapScene() {
-        rt.AddSystem(&input);
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
         SaveSystem::SetCurrentTutorialStep(13);
         content::BuildGameplayScene();
         rt.AdvanceUntil([] { return GameplayManager::Instance()->IsInitialize(); }, 10, kDt);
     }
-    ~MiniMapScene() override { rt.RemoveSystem(&input); }
 
     static float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 };

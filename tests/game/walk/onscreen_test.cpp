@@ -2,7 +2,6 @@
 // action, and a finger that started on them never steers the camera.
 #include <vector>
 
-#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
 #include "walk_fixture.h"
 
@@ -12,8 +11,7 @@ using engine::PointerPhase;
 using engine::Vec2;
 
 struct OnScreenTest : WalkFixture {
-    engine::UISystem ui;
-    engine::UIInputBridge bridge{ui, input};
+    engine::UISystem& ui = eng.ui();
     ControlsInputManager* hub = nullptr;
     void SetUp() override {
         ui.SetScreenSize(1920, 1080);

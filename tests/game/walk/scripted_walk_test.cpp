@@ -5,6 +5,7 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/SoundManager.h"
 #include "engine/anim/humanoid.h"
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_script.h"
@@ -15,9 +16,7 @@ namespace {
 
 // The line that lets go of the stick: the value's return, or the action's cancel.
 struct ScriptedWalk : WalkFixture, ::testing::WithParamInterface<const char*> {
-    engine::AudioSystem audio{engine::AudioSystem::Output::Silent};
-    ScriptedWalk() { rt.AddSystem(&audio); }
-    ~ScriptedWalk() override { rt.RemoveSystem(&audio); }
+    engine::AudioSystem& audio = eng.audio();
 };
 
 TEST_P(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {

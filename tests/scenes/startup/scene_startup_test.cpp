@@ -31,8 +31,7 @@ struct FromConsent : GameFixture {
     bool sawPausedAt75 = false;
 
     void Run(float seconds) {
-        content::RegisterScenes();
-        engine::SceneManager::LoadScene(0);
+        content::StartGame();
         const double end = engine::Time::time() + seconds;
         engine::Subscription hooked;
         bool wasPaused = false;
@@ -156,12 +155,12 @@ TEST_F(FromConsent, SavedDayWeatherGivesTheDayLook) {
     engine::Prefs::SetInt("CurrentWeatherType", 0);
     Run(4.0f);
     ASSERT_NE(engine::DirectionalLight::current(), nullptr);
-    EXPECT_FALSE(engine::DirectionalLight::current()->night);
+    EXPECT_FALSE(engine::DirectionalLight::current()->lampsLit);
 }
 
 TEST_F(FromConsent, SavedNightWeatherGivesTheNightLook) {
     engine::Prefs::SetInt("CurrentWeatherType", 1);
     Run(4.0f);
     ASSERT_NE(engine::DirectionalLight::current(), nullptr);
-    EXPECT_TRUE(engine::DirectionalLight::current()->night);
+    EXPECT_TRUE(engine::DirectionalLight::current()->lampsLit);
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "Scripts/SceneLoadManager.h"
+#include "engine/assembly/engine.h"
 #include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
-#include "window_game.h"
+#include "game_fixture.h"
+#include "gameplay/Scenes.h"
 
 namespace {
 
@@ -27,14 +29,16 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     std::string err;
     if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
 
-    WindowGame run;
-    run.LoadFirstScene();
+    struct Fixture : GameFixture {
+        void TestBody() override {}
+    } game;
+    content::StartGame();
 
     // A directory of its own: other runs of this suite may share the machine's temporary folder.
     std::string dir = ::testing::TempDir() + "courier_window_XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
-    auto report = engine::render::RunWindowedFor(run.game.rt, 8.5, {{0.5, early}, {8.0, late}});
+    auto report = engine::render::RunWindowedFor(game.eng, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
 
     engine::render::FrameImage a, b;

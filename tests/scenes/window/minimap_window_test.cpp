@@ -42,7 +42,7 @@ TEST(MiniMapWindow, RoundFrameWithTheArrowAndTheRouteOfAnAcceptedOrder) {
     auto* accept = helper->AddComponent<AcceptFirstOffer>();
 
     const std::string shot = ::testing::TempDir() + "/courier_minimap_" + std::to_string(::getpid()) + ".png";
-    auto report = engine::render::RunWindowedFor(run.game.rt, 16.5, {{16.0, shot}});
+    auto report = engine::render::RunWindowedFor(run.game.eng, 16.5, {{16.0, shot}});
     ASSERT_EQ(report.exitCode, 0);
     ASSERT_TRUE(accept->accepted) << "an order was offered and taken";
 
