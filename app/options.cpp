@@ -30,6 +30,7 @@ std::string UsageText() {
            "  --seed N            seed the game's random numbers\n"
            "  --log FILE          also write the log to FILE, each line starting with the game time\n"
            "  --script FILE       play scripted input from FILE\n"
+           "  --ui-dump T FILE    write what the UI shows at game time T to FILE, a line per element (repeatable)\n"
            "  --help              this text\n"
            "window options:\n") +
            engine::render::WindowOptionsUsage();
@@ -63,6 +64,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--script") {
             if (!need(1)) return "--script needs a file";
             o.script = argv[++i];
+        } else if (a == "--ui-dump") {
+            double t = 0;
+            if (!need(2) || !ParseDouble(argv[i + 1], t) || t < 0 || std::string_view(argv[i + 2]).empty())
+                return "--ui-dump needs a game time and a file";
+            o.uiDumps.emplace_back(t, argv[i + 2]);
+            i += 2;
         } else if (a == "prefs") {
             o.prefs = true;
             for (int j = i + 1; j < argc; ++j) o.prefsArgs.emplace_back(argv[j]);

@@ -16,6 +16,7 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string script;
+    std::vector<std::pair<double, std::string>> uiDumps;  // --ui-dump T FILE: what the UI shows at game time T
     engine::render::WindowOptions window;  // --screenshot, --window and the other window options
     bool help = false;
     std::vector<std::string> prefsArgs;  // after the "prefs" subcommand

@@ -2,6 +2,7 @@
 
 #include "Scripts/FPSDisplay.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
@@ -20,9 +21,11 @@
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Hud.h"
 #include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
 #include "player/Courier.h"
+#include "ui/UiParts.h"
 
 namespace content {
 
@@ -39,20 +42,6 @@ private:
         engine::SceneManager::LoadScene(1);
     }
 };
-
-engine::GameObject* Child(const char* name, engine::GameObject* parent) {
-    return engine::GameObject::Create(name, parent->transform());
-}
-
-// A UI element anchored at a point of its parent (fractions, y up) with a size in canvas units.
-engine::GameObject* UiChild(const char* name, engine::GameObject* parent, engine::Vec2 anchor = {0.5f, 0.5f},
-                            engine::Vec2 size = {100, 100}) {
-    engine::GameObject* go = Child(name, parent);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->sizeDelta = size;
-    return go;
-}
 
 }  // namespace
 
@@ -171,7 +160,7 @@ void BuildGameplayScene() {
     AddCityColliders(cityRoot);
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
-    engine::GameObject* onFoot = BuildOnFootControls();
+    GameplayUIManager* hud = BuildHud();
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 
@@ -179,17 +168,7 @@ void BuildGameplayScene() {
     inventory->packetObjPrefab = &FoodPacketTemplate();
     inventory->avatarIMGList = data.avatars;
 
-    engine::GameObject* soundRoot = engine::GameObject::Create("SoundManager");
-    auto* sound = soundRoot->AddComponent<SoundManager>();
-    const auto& names = SoundManager::SourceNames();
-    auto fields = sound->Sources();
-    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
-        auto* src = Child(names[i], soundRoot)->AddComponent<engine::AudioSource>();
-        src->clip = SoundClipFor(names[i]);
-        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
-        src->volume = i == 0 ? 0.6f : 1.0f;
-        *fields[i] = src;
-    }
+    BuildSoundManager();
 
     auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
     orders->pickUpInteractablePoint = &PickUpPointTemplate();
@@ -201,7 +180,7 @@ void BuildGameplayScene() {
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();
-    if (engine::Transform* dot = onFoot->transform()->Find(kAimDotName))
+    if (engine::Transform* dot = hud->playerControlsTrans->Find(kAimDotName))
         gameplay->DotImage = dot->gameObject()->GetComponent<engine::Image>();
 }
 

@@ -43,7 +43,6 @@ protected:
     // A red block 30 m north of the camera, a green one 30 m east, a yellow dot 30 m south, on a 50 m map.
     Frame Paint(const Case& c, MiniMapPaintStats* stats = nullptr) {
         Engine eng = Engine::ForTest();
-        UISystem& ui = eng.ui();
         auto* cam = GameObject::Create("Main Camera");
         cam->AddComponent<Camera>()->background = Color(kSky.x, kSky.y, kSky.z);
         auto ground = std::make_shared<MiniMapGround>();
@@ -75,7 +74,7 @@ protected:
         o.width = 640;
         o.height = 360;
         EXPECT_EQ(window.Open(o), kWindowOk);
-        for (int i = 0; i < 3; ++i) window.Frame(rt, 1.0f / 60.0f);
+        for (int i = 0; i < 3; ++i) window.Frame(eng, 1.0f / 60.0f);
         if (stats) *stats = window.minimap().stats();
         window.Draw(0, true);
         std::vector<uint8_t> rgb;

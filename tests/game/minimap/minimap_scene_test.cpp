@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
@@ -8,6 +10,7 @@
 #include "city/city_builder.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/text_format.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 #include "player/Courier.h"
@@ -85,6 +88,50 @@ TEST_F(MiniMapScene, TheAcceptedOrderShowsItsRouteAlongTheStreetsAndFollowsTheCo
     EXPECT_GT(route->calculations(), before);
     EXPECT_LT(Flat(route->points().front(), now), route->minimumMove + 0.01f);
     EXPECT_TRUE(map->miniMapObj->activeInHierarchy());
+}
+
+TEST_F(MiniMapScene, ADestinationOffTheStreetsHidesTheRouteWhileTheOrderGoesOn) {
+    MiniMapHandler* map = MiniMapHandler::Instance();
+    OrderManagementSystem* orders = OrderManagementSystem::Instance();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(orders, nullptr);
+    engine::MiniMapRoute* route = map->MiniMapRoutes();
+    // The only area left to choose lies far outside the city, beyond any street the route can snap to.
+    engine::GameObject* far = engine::GameObject::Create("FarAway");
+    far->transform()->SetPosition(Vec3(5000, 0, 5000));
+    const auto cityAreas = orders->areasRemainedToDeliverList;
+    orders->areasRemainedToDeliverList = {far->transform()};
+    std::vector<std::string> ticks;
+    const engine::Subscription heard =
+        orders->onOrderStartTimerUpdate.Add([&](int m, int s) { ticks.push_back(engine::PadPair(m, s)); });
+
+    rt.AdvanceUntil([&] { return orders->IsOfferStanding(); }, 15, kDt);
+    ASSERT_TRUE(orders->IsOfferStanding());
+    orders->OrderAccepted();
+    ASSERT_EQ(orders->pickNDropPosTrans.get(), far->transform());
+    PickUpInteractablePoint* pick = orders->CurrentPickUpInteractablePoint();
+    ASSERT_NE(pick, nullptr) << "the order runs with its pick-up point out there";
+    EXPECT_EQ(route->destination(), far->transform());
+    EXPECT_TRUE(route->calculating());
+    EXPECT_FALSE(route->shown());
+    Frames(2);
+    EXPECT_FALSE(map->minimapRenderer->view().routeShown);
+    EXPECT_EQ(CountLines("MiniMapRoute: no route to FarAway; the route is hidden"), 1);
+
+    // The countdown goes on, the route keeps trying without repeating its warning, and the pick-up works.
+    Seconds(3.0f);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0], "02:00");
+    EXPECT_EQ(ticks[2], "01:58");
+    EXPECT_EQ(CountLines("MiniMapRoute: no route to FarAway"), 1);
+    EXPECT_FALSE(route->shown());
+    orders->areasRemainedToDeliverList = cityAreas;
+    pick->onInteractionCompleted.Invoke();
+    ASSERT_NE(orders->CurrentDropInteractablePoint(), nullptr);
+    EXPECT_NE(orders->pickNDropPosTrans.get(), far->transform());
+    EXPECT_TRUE(route->shown()) << "the drop-off in the city is reached by the streets again";
+    Frames(1);
+    EXPECT_TRUE(map->minimapRenderer->view().routeShown);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
 #include "game_fixture.h"
+#include "gameplay/Hud.h"
 #include "gameplay/MiniMap.h"
 #include "gameplay/Scenes.h"
 
@@ -50,7 +51,7 @@ struct OrderLoop : GameFixture {
         GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
         inventory = GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
         inventory->packetObjPrefab = &content::FoodPacketTemplate();
-        hud = GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
+        hud = content::BuildHud();
         minimap = content::BuildMiniMap(nullptr);
         // The root sits far away so that it only matters where a test wants it to.
         auto* root = GameObject::Create("DeliveryAreas");
@@ -177,7 +178,7 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     orders->OrderAccepted();
     EXPECT_EQ(events,
               (std::vector<std::string>{"pick point", "accepted", "order tick 2:0", "start", "check false"}));
-    EXPECT_EQ(hud->lastDirectionTxt, "Pick Order From Customer");
+    EXPECT_EQ(hud->directionalTxt->text(), "Pick Order From Customer");
     ASSERT_NE(PickPoint(), nullptr);
     const Transform* area = orders->pickNDropPosTrans.get();
     ASSERT_NE(area, nullptr);
@@ -247,7 +248,7 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     EXPECT_EQ(events, std::vector<std::string>{"drop point"});
     EXPECT_EQ(PickPoint(), nullptr);
     ASSERT_NE(DropPoint(), nullptr);
-    EXPECT_EQ(hud->lastDirectionTxt, "Deliver Order");
+    EXPECT_EQ(hud->directionalTxt->text(), "Deliver Order");
     EXPECT_NE(orders->pickNDropPosTrans.get(), pickArea) << "the drop-off differs from the pick-up";
     EXPECT_EQ(minimap->MiniMapRoutes()->destination(), orders->pickNDropPosTrans.get());
     pick->onInteractionCompleted.Invoke();

@@ -4,6 +4,7 @@
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
@@ -68,11 +69,13 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
-                                "GameplayUIManager"})
+    for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager"})
         EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
             << missing;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
+    EXPECT_FALSE(log.Contains("GameplayUIManager is missing")) << "the HUD ran its set-up";
+    ASSERT_NE(GameplayUIManager::Instance(), nullptr);
+    EXPECT_EQ(GameplayUIManager::Instance()->headerCashTxt->text(), "$00");
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
     EXPECT_TRUE(MyCharacterController::Instance()->isPlayerActive) << "its Initialize took control on foot";
