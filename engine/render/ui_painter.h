@@ -48,6 +48,9 @@ public:
     // bottom to top. screenHeight flips the UI's y-up pixels to the window's.
     void Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight);
     const UiPaintStats& stats() const { return stats_; }
+    // A world canvas's elements in canvas units, y flipped (x, -y), into list: the world canvas painter
+    // draws them into the canvas's texture.
+    void PaintCanvasInto(const UISystem& ui, const Canvas& canvas, Painter& painter, ImDrawList* list);
 
     // Sprites by name: RGBA pixels, top row first. Needs the GL context; replaces one of the same name.
     bool RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba);
@@ -100,6 +103,7 @@ private:
     ImDrawList* dl_ = nullptr;
     float height_ = 0;
     bool world_ = false;
+    bool project_ = true;  // world canvases: project each vertex through the camera
     UiPaintStats stats_;
     struct NameHash {
         using is_transparent = void;

@@ -19,6 +19,7 @@
 #include "engine/render/frame.h"
 #include "engine/render/gl.h"
 #include "engine/render/minimap_painter.h"
+#include "engine/render/world_canvas_painter.h"
 #include "engine/render/painter.h"
 #include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
@@ -118,6 +119,7 @@ struct GameWindow::State {
     SDL_GLContext context = nullptr;
     SceneRenderer renderer;
     MiniMapPainter minimap;
+    WorldCanvasPainter worldCanvases;
     Painter painter;
     UiPainter uiPainter;
     UISystem* measureInstalledOn = nullptr;
@@ -142,6 +144,7 @@ bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.in
 bool GameWindow::minimised() const { return s_->minimised; }
 SceneRenderer& GameWindow::renderer() { return s_->renderer; }
 MiniMapPainter& GameWindow::minimap() { return s_->minimap; }
+WorldCanvasPainter& GameWindow::worldCanvases() { return s_->worldCanvases; }
 Painter& GameWindow::painter() { return s_->painter; }
 UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
 int GameWindow::drawableWidth() const { return s_->width; }
@@ -193,7 +196,7 @@ int GameWindow::Open(const WindowOptions& options) {
 
     s.renderer.settings.shadows = options.shadows;
     std::string error;
-    if (!s.renderer.Init(error) || !s.minimap.Init(error) || !s.painter.Init(error)) {
+    if (!s.renderer.Init(error) || !s.minimap.Init(error) || !s.worldCanvases.Init(error) || !s.painter.Init(error)) {
         std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
         Close();
         return kWindowRendererFailed;
@@ -220,6 +223,7 @@ void GameWindow::Close() {
         s.uiPainter.Shutdown();
         s.painter.Shutdown();
         s.minimap.Shutdown();
+        s.worldCanvases.Shutdown();
         s.renderer.Shutdown();
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
@@ -353,6 +357,7 @@ void GameWindow::Draw(float dt, bool finish) {
     s.minimap.Render(s.uiPainter);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);
+    if (s.engine) s.worldCanvases.Render(s.engine->ui(), s.uiPainter, s.painter, s.width, s.height);
     DrawColliderLines(s.painter.drawList(), s.width, s.height);
     PaintUi();
     if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);

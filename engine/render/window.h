@@ -32,6 +32,7 @@ struct WindowRunReport {
 };
 
 class MiniMapPainter;
+class WorldCanvasPainter;
 class Painter;
 class UiPainter;
 
@@ -68,6 +69,7 @@ public:
 
     SceneRenderer& renderer();
     MiniMapPainter& minimap();
+    WorldCanvasPainter& worldCanvases();
     Painter& painter();
     UiPainter& uiPainter();
     int drawableWidth() const;
