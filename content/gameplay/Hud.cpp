@@ -69,8 +69,8 @@ GameplayUIManager* BuildHud() {
     root->AddComponent<engine::RectTransform>()->Stretch();
     auto* hud = root->AddComponent<GameplayUIManager>();
 
-    // Header: cash and experience, top left.
-    GameObject* header = UiChild("Header", root, Vec2(0, 1), Vec2(560, 80), Vec2(310, -60));
+    // Header: cash and experience, top left, below the frame-rate overlay's corner.
+    GameObject* header = UiChild("Header", root, Vec2(0, 1), Vec2(560, 80), Vec2(310, -175));
     engine::Image* cashBg = UiImage("Cash", header, Vec2(0, 0.5f), Vec2(260, 72), kPanel, Vec2(130, 0));
     hud->headerCashTxt = UiLabel("CashText", cashBg->gameObject(), "$00", 40, engine::TextAnchor::MiddleCenter, true);
     hud->headerCashTxt->color = Color(0.55f, 0.95f, 0.45f, 1);
@@ -140,7 +140,7 @@ GameplayUIManager* BuildHud() {
     hud->orderTimerObj = timer->gameObject();
     hud->orderTimerText = UiLabel("OrderTimerText", timer->gameObject(), "00:00", 48,
                                   engine::TextAnchor::MiddleCenter, true);
-    engine::Image* direction = UiImage("Direction", root, Vec2(0.5f, 1), Vec2(900, 60), kPanel, Vec2(0, -150));
+    engine::Image* direction = UiImage("Direction", root, Vec2(0.5f, 1), Vec2(800, 60), kPanel, Vec2(0, -150));
     hud->directionalTxtObj = direction->gameObject();
     hud->directionalTxt = UiLabel("DirectionText", direction->gameObject(), "", 34);
     direction->gameObject()->SetActive(false);

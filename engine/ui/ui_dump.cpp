@@ -47,7 +47,12 @@ std::string DumpUI(UISystem& ui) {
         if (const auto* text = dynamic_cast<const Text*>(rt->graphic());
             text && text->isActiveAndEnabled() && !text->text().empty() && text->drawColor().a > 0) {
             if (!what.empty()) what += ' ';
-            what += "text \"" + text->text() + "\"";
+            what += "text \"";
+            for (char ch : text->text()) {
+                if (ch == '\n') what += "\\n";  // one line per element
+                else if (ch != '\r') what += ch;
+            }
+            what += '"';
         }
         if (what.empty()) continue;
         out += UiPath(rt->gameObject());

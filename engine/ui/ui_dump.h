@@ -12,7 +12,7 @@ namespace engine {
 class UISystem;
 class GameObject;
 
-// Lays the UI out first. Texts show with their string, selectables as "button" (or "toggle", "slider",
+// Lays the UI out first. Texts show with their string (line breaks as \n), selectables as "button" (or "toggle", "slider",
 // "input") and "disabled" when they cannot be used, other press-takers (on-screen sticks and buttons) as "control"; hidden, zero-scale and fully transparent ones are left out.
 std::string DumpUI(UISystem& ui);
 // The object's path of names from its root.
