@@ -88,7 +88,7 @@ GameplayUIManager* BuildHud() {
 
     GameObject* vehicle = Group("VehicleControls", controls, false);
     hud->vehicleControlsTrans = vehicle->transform();
-    engine::Button* exit = ActionButton("ExitVehicle", vehicle, Vec2(1, 0), Vec2(-150, 480), "Exit", "ExitVehicle",
+    engine::Button* exit = ActionButton("ExitVehicle", vehicle, Vec2(1, 0), Vec2(-300, 330), "Exit", "ExitVehicle",
                                         InteractableBtnType::ExitVehicle, Color(0.85f, 0.25f, 0.2f, 0.8f));
     hud->ExitButttton = exit->GetComponent<engine::Image>();
     ActionButton("Handbrake", vehicle, Vec2(1, 0), Vec2(-450, 180), "Brake", "Brake", InteractableBtnType::Handbrake);
@@ -140,15 +140,16 @@ GameplayUIManager* BuildHud() {
     hud->orderTimerObj = timer->gameObject();
     hud->orderTimerText = UiLabel("OrderTimerText", timer->gameObject(), "00:00", 48,
                                   engine::TextAnchor::MiddleCenter, true);
-    engine::Image* direction = UiImage("Direction", root, Vec2(0.5f, 1), Vec2(800, 60), kPanel, Vec2(0, -150));
+    // Below the header's row, narrow enough to pass between the header and the buttons beside the map at 4:3.
+    engine::Image* direction = UiImage("Direction", root, Vec2(0.5f, 1), Vec2(600, 60), kPanel, Vec2(0, -250));
     hud->directionalTxtObj = direction->gameObject();
     hud->directionalTxt = UiLabel("DirectionText", direction->gameObject(), "", 34);
     direction->gameObject()->SetActive(false);
-    GameObject* pickup = UiChild("Pickup", root, Vec2(0.5f, 1), Vec2(400, 50), Vec2(0, -215));
+    GameObject* pickup = UiChild("Pickup", root, Vec2(0.5f, 1), Vec2(400, 50), Vec2(0, -320));
     hud->Pickup = UiLabel("Text", pickup, "Pick Up", 34, engine::TextAnchor::MiddleCenter, true);
     hud->Pickup->color = Color(0.3f, 0.9f, 0.4f, 1);
     pickup->SetActive(false);
-    GameObject* dropOff = UiChild("DropOff", root, Vec2(0.5f, 1), Vec2(400, 50), Vec2(0, -215));
+    GameObject* dropOff = UiChild("DropOff", root, Vec2(0.5f, 1), Vec2(400, 50), Vec2(0, -320));
     hud->DropOff = UiLabel("Text", dropOff, "Drop Off", 34, engine::TextAnchor::MiddleCenter, true);
     hud->DropOff->color = Color(0.95f, 0.75f, 0.15f, 1);
     dropOff->SetActive(false);

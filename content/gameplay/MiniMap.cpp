@@ -28,6 +28,7 @@ MiniMapHandler* BuildMiniMap(const city::CityLayout* city) {
     engine::GameObject* canvasGo = engine::GameObject::Create("MiniMapCanvas", root->transform());
     auto* canvas = canvasGo->AddComponent<engine::Canvas>();
     canvas->sortingOrder = 5;
+    canvas->matchWidthOrHeight = 0.5f;  // scaled as the HUD is, so it keeps clear of its buttons
     canvasGo->AddComponent<engine::RectTransform>()->Stretch();
     engine::GameObject* display = engine::GameObject::Create(kMiniMapDisplayName, canvasGo->transform());
     auto* rt = display->AddComponent<engine::RectTransform>();

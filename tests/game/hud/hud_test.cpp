@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -5,12 +6,14 @@
 
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MiniMapHandler.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SoundManager.h"
 #include "engine/ui/ui_dump.h"
 #include "game_fixture.h"
 #include "gameplay/Hud.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
 
 namespace {
@@ -468,6 +471,60 @@ TEST_F(Hud, TheHandlersGoWithTheHud) {
     inventory->SetCurrentCash(55);
     EXPECT_FALSE(hud->waitingForNewOrder);
     EXPECT_EQ(hud->headerCashTxt->text(), "$00");
+}
+
+
+TEST_F(Hud, TheLayoutStaysUsableFromFourThirdsToUltraWide) {
+    content::BuildMiniMap(nullptr)->miniMapObj->SetActive(true);
+    // What a player presses or reads at once, riding a motorbike and walking.
+    const std::vector<std::string> riding = {
+        "HUD/Controls/VehicleControls/ExitVehicle", "HUD/Controls/VehicleControls/Handbrake",
+        "HUD/Controls/VehicleControls/LeftBtn",     "HUD/Controls/VehicleControls/RightBtn",
+        "HUD/Controls/VehicleControls/ResetVehicle", "HUD/Controls/BikeControls/BikeGas",
+        "HUD/Controls/BikeControls/BikeReverse",    "HUD/Controls/BikeControls/Wheelie",
+        "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
+        "HUD/Controls/Settings",                    "HUD/Header",
+        "HUD/OrderTimer",                           "HUD/Direction",
+        "MiniMap/MiniMapCanvas/MiniMapDisplay"};
+    const std::vector<std::string> walking = {
+        "HUD/Controls/PlayerControls/JoyStick",     "HUD/Controls/PlayerControls/EnterVehicle",
+        "HUD/Controls/PlayerControls/PickNDrop",    "HUD/Controls/PlayerControls/CameraSwitch",
+        "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
+        "HUD/Controls/Settings",                    "HUD/Header",
+        "HUD/OrderTimer",                           "HUD/Direction",
+        "MiniMap/MiniMapCanvas/MiniMapDisplay"};
+    hud->directionalTxtObj->SetActive(true);
+    hud->orderTimerObj->SetActive(true);
+    struct Screen {
+        float w, h;
+    } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {1024, 768}, {1440, 1080}, {2560, 1080}, {3440, 1440}};
+    for (const Screen& sc : screens) {
+        eng.ui().SetScreenSize(sc.w, sc.h);
+        for (bool ride : {true, false}) {
+            hud->SetCharacterControls(!ride);
+            hud->SetVehicleControls(ride);
+            hud->SetBikeControls(ride);
+            const auto& paths = ride ? riding : walking;
+            std::vector<engine::Rect> rects;
+            eng.ui().Layout();
+            for (const std::string& path : paths) {
+                GameObject* go = eng.ui().FindByPath(path);
+                ASSERT_NE(go, nullptr) << path;
+                const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();
+                const std::string where = path + " at " + std::to_string(int(sc.w)) + "x" + std::to_string(int(sc.h));
+                EXPECT_GE(r.min.x, 0) << where;
+                EXPECT_GE(r.min.y, 0) << where;
+                EXPECT_LE(r.max().x, sc.w) << where;
+                EXPECT_LE(r.max().y, sc.h) << where;
+                EXPECT_GE(std::min(r.size.x, r.size.y), 0.025f * sc.h) << where << ": too small to press or read";
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const engine::Rect both = engine::Rect::Intersect(rects[i], r);
+                    EXPECT_TRUE(both.empty()) << where << " overlaps " << paths[i];
+                }
+                rects.push_back(r);
+            }
+        }
+    }
 }
 
 }  // namespace
