@@ -138,6 +138,11 @@ void GameplayUIManager::OnDestroy() {
     SettlePayout();
 }
 
+void GameplayUIManager::OnApplicationPause(bool paused) {
+    // The game may not come back from a pause; the payout's earnings are already saved.
+    if (paused) SettlePayout();
+}
+
 void GameplayUIManager::RegisterButtons() {
     engine::Transform* root = interactiveBtnsParentTrans.get();
     if (!root) {
@@ -364,6 +369,9 @@ void GameplayUIManager::OnOrderFailed() {
 }
 
 void GameplayUIManager::CreditPayout(int credited) {
+    // Never back and never past the price: a payout settled early is not paid again by its routine.
+    credited = payoutPrice_ >= 0 ? std::clamp(credited, payoutCredited_, payoutPrice_)
+                                 : std::clamp(credited, payoutPrice_, payoutCredited_);
     const int delta = credited - payoutCredited_;
     payoutCredited_ = credited;
     // Only the difference is added, so a change made meanwhile by a purchase or a reward stays.
@@ -372,29 +380,29 @@ void GameplayUIManager::CreditPayout(int credited) {
 
 void GameplayUIManager::SettlePayout() {
     if (PayoutOutstanding() != 0) CreditPayout(payoutPrice_);
-    payoutPrice_ = payoutCredited_ = 0;
 }
 
 engine::Routine GameplayUIManager::OrderCompletedRoutine(int itemPrice) {
     SettlePayout();  // a payout still counting is paid out before the next one starts
+    const uint64_t id = ++payoutId_;
+    payoutPrice_ = itemPrice;
+    payoutCredited_ = 0;
     SetActive(orderTimerObj, false);
     Play(&SoundManager::levelCompelteSFX);
     Play(&SoundManager::uiAppearSFX);
     if (orderCompletePanelCashTxt) orderCompletePanelCashTxt->SetText("+ $" + engine::Pad2(itemPrice));
     SetActive(orderCompletePanelObj, true);
-    payoutPrice_ = itemPrice;
-    payoutCredited_ = 0;
     SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), itemPrice));
     co_await engine::WaitForSeconds{1};
-    for (float t = 0; t < 1; t += engine::Time::deltaTime()) {
+    for (float t = 0; t < 1 && id == payoutId_; t += engine::Time::deltaTime()) {
         const float f = std::clamp(t, 0.0f, 1.0f);
         CreditPayout(static_cast<int>(std::trunc(f * static_cast<float>(itemPrice))));
         co_await engine::NextFrame{};
     }
+    if (id != payoutId_) co_return;  // a newer payout took the popup over
     CreditPayout(itemPrice);
-    payoutPrice_ = payoutCredited_ = 0;
     co_await engine::WaitForSeconds{2};
-    SetActive(orderCompletePanelObj, false);
+    if (id == payoutId_) SetActive(orderCompletePanelObj, false);
 }
 
 engine::Routine GameplayUIManager::OrderFailedRoutine() {

@@ -146,6 +146,7 @@ public:
     void Awake() override { ClaimInstance(); }
     void OnDisable() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     void AddHandlers();
@@ -166,7 +167,7 @@ private:
     bool handlersAdded_ = false;
     bool badgeHiding_ = false;
     int payoutPrice_ = 0, payoutCredited_ = 0;
-    engine::RoutineHandle payoutRoutine_;
+    uint64_t payoutId_ = 0;  // the payout now counting; older routines stand down
     engine::TweenRef fade_;
     engine::TweenRef badge_;
 };

@@ -438,15 +438,32 @@ TEST_F(Payout, ACashChangeDuringTheCountIsKept) {
     EXPECT_EQ(SaveSystem::TotalCashEarn(), 75);
 }
 
-TEST_F(Payout, LeavingDuringTheCountPaysTheRestAtOnce) {
-    orders->onOrderCompleted.Invoke(25);
-    Seconds(1.4f);
-    ASSERT_LT(SaveSystem::TotalCash(), 125);
-    ASSERT_GT(hud->PayoutOutstanding(), 0);
-    hud->gameObject()->SetActive(false);
-    EXPECT_EQ(SaveSystem::TotalCash(), 125);
-    Seconds(3.0f);
-    EXPECT_EQ(SaveSystem::TotalCash(), 125) << "paid once";
+TEST_F(Payout, ACutShortCountPaysTheRestAtOnceAndOnlyOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Payout&)> cut;
+    } cases[] = {
+        {"the HUD's object goes", [](Payout& t) { t.hud->gameObject()->SetActive(false); }},
+        {"the HUD is disabled, its routine goes on", [](Payout& t) { t.hud->SetEnabled(false); }},
+        {"the game is paused", [](Payout& t) { t.rt.SetApplicationPaused(true); }},
+        {"the next order completes", [](Payout& t) { t.hud->OnOrderCompleted(0); }},
+    };
+    for (const Case& c : cases) {
+        inventory->SetCurrentCash(100);
+        hud->gameObject()->SetActive(true);
+        hud->SetEnabled(true);
+        rt.SetApplicationPaused(false);
+        // Straight to the handler: a HUD disabled once keeps no handlers (they are added at its set-up only).
+        hud->OnOrderCompleted(25);
+        Seconds(1.4f);
+        ASSERT_LT(SaveSystem::TotalCash(), 125) << c.what;
+        ASSERT_GT(hud->PayoutOutstanding(), 0) << c.what;
+        c.cut(*this);
+        EXPECT_EQ(SaveSystem::TotalCash(), 125) << c.what;
+        EXPECT_EQ(hud->PayoutOutstanding(), 0) << c.what;
+        Seconds(4.5f);
+        EXPECT_EQ(SaveSystem::TotalCash(), 125) << c.what << ": paid once";
+    }
 }
 
 TEST_F(Hud, TheFailedPopupShowsForThreeSeconds) {
