@@ -167,23 +167,13 @@ MiniMapPainter::Target& MiniMapPainter::TargetFor(const MiniMapRenderer& r, UiPa
         targets_.push_back(std::make_unique<Target>());
         t = targets_.back().get();
         t->name = r.textureName;
-        glGenFramebuffers(1, &t->fbo);
-        glGenTextures(1, &t->texture);
         glGenVertexArrays(1, &t->groundVao);
         glGenBuffers(1, &t->groundVbo);
         SetUpVertexArray(t->groundVao, t->groundVbo);
     }
     if (t->size != size) {
         t->size = size;
-        glBindTexture(GL_TEXTURE_2D, t->texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+        AllocateColourTarget(t->fbo, t->texture, size, size);
         ui.ShowTexture(t->name, t->texture, size, size);
     }
     return *t;

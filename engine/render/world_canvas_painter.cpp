@@ -101,22 +101,11 @@ WorldCanvasPainter::Target& WorldCanvasPainter::TargetFor(const std::string& nam
         targets_.push_back(std::make_unique<Target>());
         t = targets_.back().get();
         t->name = name;
-        glGenFramebuffers(1, &t->fbo);
-        glGenTextures(1, &t->texture);
     }
     if (t->width != width || t->height != height) {
         t->width = width;
         t->height = height;
-        glBindTexture(GL_TEXTURE_2D, t->texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        AllocateColourTarget(t->fbo, t->texture, width, height);
     }
     return *t;
 }
