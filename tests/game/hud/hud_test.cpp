@@ -544,4 +544,50 @@ TEST_F(Hud, TheLayoutStaysUsableFromFourThirdsToUltraWide) {
     }
 }
 
+
+// A HUD whose scene references are all missing: every operation and handler runs without them.
+struct BareHud : GameFixture {
+    GameplayUIManager* hud = nullptr;
+    OrderManagementSystem* orders = nullptr;
+    BareHud() {
+        SaveSystem::SetCurrentTutorialStep(13);
+        GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
+        orders = GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
+        hud = GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
+        hud->StartCoroutine(hud->Initialize());
+        Frames(2);
+    }
+};
+TEST_F(BareHud, MissingElementsAreLoggedAndTheRestWorks) {
+    EXPECT_EQ(CountLines("GameplayUIManager => Initialize() interactiveBtnsParentTrans is missing"), 1);
+    orders->onWaitForNewOrder.Invoke();
+    orders->onNewOrderAppear.Invoke(nullptr);
+    orders->onNewOrderTimerUpdate.Invoke(0, 10);
+    orders->onCheckNewOrder.Invoke(true);
+    orders->onCheckNewOrder.Invoke(false);
+    orders->onOrderAccepted.Invoke();
+    orders->onOrderStart.Invoke();
+    orders->onOrderStartTimerUpdate.Invoke(2, 0);
+    orders->onOrderCompleted.Invoke(9);
+    orders->onOrderFailed.Invoke();
+    orders->onOrderRejected.Invoke();
+    orders->onNewOrderTimeOut.Invoke();
+    hud->ShowPrompt("Stop Vehicle To Exit");
+    hud->SetDirectionTxt("Deliver Order", true);
+    hud->SetTransitionPanel(true, 0);
+    hud->SetCharacterControls(false);
+    hud->SetVehicleControls(true);
+    hud->CheckNewOrder();
+    hud->ResetVehicle();
+    hud->OpenSettingsPanel();
+    hud->OpenMenu();
+    EXPECT_EQ(hud->GetInteractableBtnTrans(InteractableBtnType::ExitVehicle), nullptr);
+    hud->SetInteractableBtn(InteractableBtnType::ExitVehicle, true, false);
+    EXPECT_EQ(CountLines("no button of type ExitVehicle is registered"), 1);
+    Seconds(5.0f);
+    EXPECT_EQ(SaveSystem::TotalCash(), 9) << "the payout still reaches the wallet";
+    EXPECT_EQ(SaveSystem::TotalCashEarn(), 9);
+    EXPECT_TRUE(log.Contains("showTimerTxt = True"));
+}
+
 }  // namespace
