@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/assembly/engine.h"
 #include "engine/core/log.h"
@@ -18,6 +21,7 @@
 #include "engine/input/input_script.h"
 #include "engine/render/window.h"
 #include "engine/services/services.h"
+#include "engine/ui/ui_dump.h"
 #include "gameplay/Scenes.h"
 #include "services/ServicesRoot.h"
 #include "options.h"
@@ -52,6 +56,27 @@ bool InstallServices(const AppOptions& o, const std::string& dataDir) {
     engine::services::Services::Install(std::move(s));
     return true;
 }
+
+// Writes what the UI shows into a file once the game time reaches each requested time, after the
+// frame's layout.
+class UiDumper : public engine::System {
+public:
+    explicit UiDumper(std::vector<std::pair<double, std::string>> dumps) : dumps_(std::move(dumps)) {
+        std::stable_sort(dumps_.begin(), dumps_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    void Run(engine::Stage, float) override {
+        while (next_ < dumps_.size() && engine::Time::time() + 1e-9 >= dumps_[next_].first) {
+            const auto& [at, file] = dumps_[next_++];
+            std::ofstream out(file);
+            out << engine::DumpUI(engine::Engine::Current().ui());
+            if (!out) std::fprintf(stderr, "courier: cannot write the UI dump %s\n", file.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<double, std::string>> dumps_;
+    size_t next_ = 0;
+};
 
 // Runs the loop headless: real time paced to the target frame rate, or as fast as possible.
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
@@ -107,6 +132,8 @@ int main(int argc, char** argv) {
     eo.prefs = engine::MakeSqliteStore(storePath);
     eo.script = script.get();
     engine::Engine eng = opts.headless ? engine::Engine::Headless(std::move(eo)) : engine::Engine::Windowed(std::move(eo));
+    UiDumper dumper(opts.uiDumps);
+    eng.runtime().Schedule(engine::Stage::AfterLateFrame, &dumper);
     content::StartGame();
     int rc = 0;
     if (opts.headless) {

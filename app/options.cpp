@@ -35,6 +35,7 @@ std::string UsageText() {
            "  --network MODE      online or offline, instead of asking the machine's interfaces\n"
            "  --memory LEVEL      ok, approaching or critical, instead of measuring\n"
            "  --remote-config FILE  the remote-configuration values (default DATA_DIR/remote_config.json)\n"
+           "  --ui-dump T FILE    write what the UI shows at game time T to FILE, a line per element (repeatable)\n"
            "  --help              this text\n"
            "window options (a headless run takes --quit-after; it draws no frames, so refuses --screenshot):\n") +
            engine::render::WindowOptionsUsage() +
@@ -92,6 +93,12 @@ std::optional<std::string> ParseOptions(int argc, char** argv, AppOptions& o) {
         } else if (a == "--remote-config") {
             if (!need(1)) return "--remote-config needs a file";
             o.remoteConfig = argv[++i];
+        } else if (a == "--ui-dump") {
+            double t = 0;
+            if (!need(2) || !ParseDouble(argv[i + 1], t) || t < 0 || std::string_view(argv[i + 2]).empty())
+                return "--ui-dump needs a game time and a file";
+            o.uiDumps.emplace_back(t, argv[i + 2]);
+            i += 2;
         } else if (a == "prefs") {
             o.prefs = true;
             for (int j = i + 1; j < argc; ++j) o.prefsArgs.emplace_back(argv[j]);

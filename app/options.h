@@ -21,6 +21,7 @@ struct AppOptions {
     std::string network;
     std::string memory;
     std::string remoteConfig;
+    std::vector<std::pair<double, std::string>> uiDumps;  // --ui-dump T FILE: what the UI shows at game time T
     engine::render::WindowOptions window;  // --screenshot, --window and the other window options
     bool help = false;
     std::vector<std::string> prefsArgs;  // after the "prefs" subcommand

@@ -22,11 +22,13 @@
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Hud.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
-#include "gameplay/UiBuild.h"
 #include "npc/Pedestrians.h"
 #include "player/Courier.h"
 #include "services/ServicesRoot.h"
+#include "ui/UiParts.h"
 
 namespace content {
 
@@ -167,13 +169,14 @@ void BuildGameplayScene() {
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
     engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
     spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    const city::CityData* cityData = cityRoot ? cityRoot->GetComponent<city::CityData>() : nullptr;
+    BuildMiniMap(cityData && cityData->layout ? cityData->layout.get() : nullptr);
     // The walking courier with its input hub and camera rigs, standing at the start on ground it can walk.
     AddCityColliders(cityRoot);
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
-    engine::GameObject* onFoot = BuildOnFootControls();
-    if (auto* cityData = cityRoot ? cityRoot->GetComponent<city::CityData>() : nullptr)
-        BuildPedestrianServices(cityData->City());
+    GameplayUIManager* hud = BuildHud();
+    if (cityData) BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 
@@ -181,19 +184,7 @@ void BuildGameplayScene() {
     inventory->packetObjPrefab = &FoodPacketTemplate();
     inventory->avatarIMGList = data.avatars;
 
-    engine::GameObject* soundRoot = engine::GameObject::Create("SoundManager");
-    auto* sound = soundRoot->AddComponent<SoundManager>();
-    const auto& names = SoundManager::SourceNames();
-    auto fields = sound->Sources();
-    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
-        auto* src = Child(names[i], soundRoot)->AddComponent<engine::AudioSource>();
-        src->clip = SoundClipFor(names[i]);
-        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
-        src->volume = i == 0 ? 0.6f : 1.0f;
-        *fields[i] = src;
-    }
-
-    engine::GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
+    BuildSoundManager();
 
     auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
     orders->pickUpInteractablePoint = &PickUpPointTemplate();
@@ -205,7 +196,7 @@ void BuildGameplayScene() {
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();
-    if (engine::Transform* dot = onFoot->transform()->Find(kAimDotName))
+    if (engine::Transform* dot = hud->playerControlsTrans->Find(kAimDotName))
         gameplay->DotImage = dot->gameObject()->GetComponent<engine::Image>();
 }
 

@@ -117,7 +117,7 @@ void BuildPedestrian(GameObject* root, const Look& look) {
     rig->animator = animator;
     rig->StoreRagDollReferencesAndInitialize();
 
-    auto* minimapItem = root->AddComponent<MiniMapItem>();
+    auto* minimapItem = root->AddComponent<engine::MiniMapItem>();
     minimapItem->SetEnabled(false);
     auto* mover = root->AddComponent<BasicMovement>();
     auto* holder = root->AddComponent<NPCItemHolder>();

@@ -52,10 +52,12 @@ engine::GameObject* BuildCourierCharacter(engine::Transform* parent, const engin
                                           const engine::Quat& rotation);
 Courier BuildCourier(engine::Transform* parent, const engine::Vec3& position, const engine::Quat& rotation);
 
-// The on-foot on-screen joystick and buttons, bound to the same actions, and the aiming dot
-// (a child named kAimDotName with an Image), on a HUD canvas.
+// The on-foot on-screen joystick and buttons, bound to the same actions and marked with their HUD
+// button types, and the aiming dot (a child named kAimDotName with an Image): a control group under
+// parent, or with no parent on a canvas of its own.
 inline constexpr const char* kAimDotName = "AimDot";
-engine::GameObject* BuildOnFootControls();
+inline constexpr const char* kOnFootControlsName = "PlayerControls";
+engine::GameObject* BuildOnFootControls(engine::Transform* parent = nullptr);
 
 // Static colliders for the city's ground and collision boxes (once per city root).
 void AddCityColliders(engine::GameObject* cityRoot);

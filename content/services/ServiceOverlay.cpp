@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/services/services.h"
-#include "gameplay/UiBuild.h"
+#include "ui/UiParts.h"
 
 namespace content {
 

@@ -16,7 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/services/services.h"
 #include "gameplay/DataAssets.h"
-#include "gameplay/UiBuild.h"
+#include "ui/UiParts.h"
 #include "services/ServiceOverlay.h"
 
 namespace content {

@@ -76,6 +76,7 @@ void AudioSource::Play() {
     playing_ = true;
     paused_ = false;
     position_ = 0;
+    ++playCount_;
     generation_ = ++gGeneration;
 }
 

@@ -38,6 +38,8 @@ public:
     void UnPause();
     // Playing or waiting for the listener to resume; false once paused, stopped or past the end of a one-shot.
     bool isPlaying() const { return playing_ && !paused_; }
+    // How many times Play has started it (tests tell one-shot sounds apart by it).
+    uint64_t playCount() const { return playCount_; }
     float time() const { return static_cast<float>(position_ / AudioClip::kSampleRate); }
     void SetTime(float seconds);
     double positionFrames() const { return position_; }
@@ -66,6 +68,7 @@ public:
 private:
     void Unregister();
     bool playing_ = false;
+    uint64_t playCount_ = 0;
     bool paused_ = false;
     bool registered_ = false;
     double position_ = 0;  // frames of the clip

@@ -55,6 +55,9 @@ public:
     Color background = Color(0.55f, 0.75f, 0.95f, 1.0f);
     // The camera the renderer draws through: the first enabled one tagged "MainCamera", else any.
     static Camera* main();
+    // A world point on a screen of the given size: pixels from the bottom-left, y up; z is the depth in
+    // front of the camera (negative behind it, where x and y come out mirrored).
+    Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const;
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/shapes.h"
 
 namespace engine::render {
@@ -165,48 +166,6 @@ const char* kDepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 Vec3 Rgb(const Color& c, float k = 1.0f) { return Vec3(c.r, c.g, c.b) * k; }
@@ -231,9 +190,9 @@ SceneRenderer::SceneRenderer() : u_(std::make_unique<Uniforms>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string& error) {
-    program_ = Link(kVertexShader, kFragmentShader, error);
+    program_ = LinkProgram(kVertexShader, kFragmentShader, error);
     if (!program_) return false;
-    depthProgram_ = Link(kDepthVertexShader, kDepthFragmentShader, error);
+    depthProgram_ = LinkProgram(kDepthVertexShader, kDepthFragmentShader, error);
     if (!depthProgram_) {
         Shutdown();
         return false;

@@ -19,6 +19,8 @@
 #include "engine/platform/platform.h"
 #include "engine/render/frame.h"
 #include "engine/render/gl.h"
+#include "engine/render/minimap_painter.h"
+#include "engine/render/world_canvas_painter.h"
 #include "engine/render/painter.h"
 #include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
@@ -119,6 +121,8 @@ struct GameWindow::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SceneRenderer renderer;
+    MiniMapPainter minimap;
+    WorldCanvasPainter worldCanvases;
     Painter painter;
     UiPainter uiPainter;
     UISystem* measureInstalledOn = nullptr;
@@ -144,6 +148,8 @@ GameWindow::~GameWindow() { Close(); }
 bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
 bool GameWindow::minimised() const { return s_->minimised; }
 SceneRenderer& GameWindow::renderer() { return s_->renderer; }
+MiniMapPainter& GameWindow::minimap() { return s_->minimap; }
+WorldCanvasPainter& GameWindow::worldCanvases() { return s_->worldCanvases; }
 Painter& GameWindow::painter() { return s_->painter; }
 UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
 int GameWindow::drawableWidth() const { return s_->width; }
@@ -194,7 +200,7 @@ int GameWindow::Open(const WindowOptions& options) {
 
     s.renderer.settings.shadows = options.shadows;
     std::string error;
-    if (!s.renderer.Init(error) || !s.painter.Init(error)) {
+    if (!s.renderer.Init(error) || !s.minimap.Init(error) || !s.worldCanvases.Init(error) || !s.painter.Init(error)) {
         std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
         Close();
         return kWindowRendererFailed;
@@ -222,6 +228,8 @@ void GameWindow::Close() {
         SDL_GL_MakeCurrent(s.window, s.context);
         s.uiPainter.Shutdown();
         s.painter.Shutdown();
+        s.minimap.Shutdown();
+        s.worldCanvases.Shutdown();
         s.renderer.Shutdown();
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
@@ -390,8 +398,10 @@ void DrawColliderLines(ImDrawList* dl, int width, int height) {
 void GameWindow::Draw(float dt, bool finish) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    s.minimap.Render(s.uiPainter);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);
+    if (s.engine) s.worldCanvases.Render(s.engine->ui(), s.uiPainter, s.painter, s.width, s.height);
     DrawColliderLines(s.painter.drawList(), s.width, s.height);
     PaintUi();
     if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);

@@ -32,6 +32,8 @@ struct WindowRunReport {
     std::string glVersion, glRenderer;
 };
 
+class MiniMapPainter;
+class WorldCanvasPainter;
 class Painter;
 class UiPainter;
 
@@ -67,6 +69,8 @@ public:
     bool screenshotsPending() const;
 
     SceneRenderer& renderer();
+    MiniMapPainter& minimap();
+    WorldCanvasPainter& worldCanvases();
     Painter& painter();
     UiPainter& uiPainter();
     int drawableWidth() const;

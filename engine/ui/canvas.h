@@ -1,6 +1,7 @@
 #pragma once
 // Canvases (screen or world space, scaled), canvas groups and masks.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,6 +29,11 @@ public:
     // A diagnostic overlay (frame rate and the like): laid out, drawn and hit only while the UI shows
     // diagnostics, so a player never meets it unasked.
     bool diagnostic = false;
+    // World space: when named, the canvas is drawn into a texture of that name at texturePixelsPerUnit and
+    // shown in the scene as a quad over its rect, hidden behind what stands in front of it; otherwise it is
+    // projected over the scene.
+    std::string renderTexture;
+    float texturePixelsPerUnit = 1;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }

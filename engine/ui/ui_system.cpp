@@ -391,13 +391,10 @@ bool UISystem::ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const {
 bool UISystem::CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const {
     const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
     if (!cam || !cam->isActiveAndEnabled()) return false;
-    const Transform* ct = cam->transform();
     const Vec3 w = c->transform()->TransformPoint(Vec3(canvasPoint.x, canvasPoint.y, 0));
-    const Vec3 v = glm::inverse(ct->rotation()) * (w - ct->position());
-    if (!(v.z > 1e-6f)) return false;
-    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
-    const Vec2 ndc(v.x / (v.z * tanHalf * screen_.x / screen_.y), v.y / (v.z * tanHalf));
-    out = (ndc + Vec2(1)) * 0.5f * screen_;
+    const Vec3 p = cam->WorldToScreenPoint(w, screen_);
+    if (!(p.z > 1e-6f)) return false;
+    out = Vec2(p.x, p.y);
     return true;
 }
 

@@ -131,13 +131,13 @@ void NPCBase::SetRotation(const Vec3& dir) {
 }
 
 void NPCBase::HighlightInTheMiniMap() {
-    MiniMapItem* item = minimapItem.get();
+    engine::MiniMapItem* item = minimapItem.get();
     if (MiniMapHandler* map = MiniMapHandler::Instance()) map->AddHighlightItem(item);
     if (item) item->SetEnabled(true);
 }
 
 void NPCBase::RemoveHighlightInTheMiniMap() {
-    MiniMapItem* item = minimapItem.get();
+    engine::MiniMapItem* item = minimapItem.get();
     if (MiniMapHandler* map = MiniMapHandler::Instance()) map->RemoveHighItem(item);
     if (item) item->SetEnabled(false);
 }

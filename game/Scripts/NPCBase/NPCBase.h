@@ -37,7 +37,7 @@ public:
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::Collider> collider;
     engine::Ref<CharacterRigHandler> characterRigHandler;
-    engine::Ref<MiniMapItem> minimapItem;
+    engine::Ref<engine::MiniMapItem> minimapItem;
     engine::Ref<NPCAnimationHandler> enemyAnimationHandler;
     engine::Ref<BasicMovement> basicMovement;
     engine::Ref<NPCItemHolder> npcItemHolder;

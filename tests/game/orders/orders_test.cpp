@@ -14,6 +14,8 @@
 #include "Scripts/SaveSystem.h"
 #include "batch_recorder.h"
 #include "game_fixture.h"
+#include "gameplay/Hud.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Scenes.h"
 
 using engine::GameObject;
@@ -51,8 +53,8 @@ struct OrderLoop : GameFixture {
         GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
         inventory = GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
         inventory->packetObjPrefab = &content::FoodPacketTemplate();
-        hud = GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
-        minimap = GameObject::Create("MiniMapHandler")->AddComponent<MiniMapHandler>();
+        hud = content::BuildHud();
+        minimap = content::BuildMiniMap(nullptr);
         // The root sits far away so that it only matters where a test wants it to.
         auto* root = GameObject::Create("DeliveryAreas");
         root->transform()->SetPosition(Vec3(0, 0, 1000));
@@ -178,7 +180,7 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     orders->OrderAccepted();
     EXPECT_EQ(events,
               (std::vector<std::string>{"pick point", "accepted", "order tick 2:0", "start", "check false"}));
-    EXPECT_EQ(hud->lastDirectionTxt, "Pick Order From Customer");
+    EXPECT_EQ(hud->directionalTxt->text(), "Pick Order From Customer");
     ASSERT_NE(PickPoint(), nullptr);
     const Transform* area = orders->pickNDropPosTrans.get();
     ASSERT_NE(area, nullptr);
@@ -186,8 +188,8 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     EXPECT_GE(d, 10.0f);
     EXPECT_LE(d, 100.0f);
     EXPECT_EQ(PickPoint()->transform()->position(), area->position());
-    EXPECT_TRUE(minimap->routeShown);
-    EXPECT_EQ(minimap->routeTarget.get(), area);
+    EXPECT_TRUE(minimap->MiniMapRoutes()->calculating());
+    EXPECT_EQ(minimap->MiniMapRoutes()->destination(), area);
     events.clear();
     orders->OrderAccepted();
     EXPECT_TRUE(events.empty()) << "a second accept without an offer starts nothing";
@@ -248,9 +250,9 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     EXPECT_EQ(events, std::vector<std::string>{"drop point"});
     EXPECT_EQ(PickPoint(), nullptr);
     ASSERT_NE(DropPoint(), nullptr);
-    EXPECT_EQ(hud->lastDirectionTxt, "Deliver Order");
+    EXPECT_EQ(hud->directionalTxt->text(), "Deliver Order");
     EXPECT_NE(orders->pickNDropPosTrans.get(), pickArea) << "the drop-off differs from the pick-up";
-    EXPECT_EQ(minimap->routeTarget.get(), orders->pickNDropPosTrans.get());
+    EXPECT_EQ(minimap->MiniMapRoutes()->destination(), orders->pickNDropPosTrans.get());
     pick->onInteractionCompleted.Invoke();
     EXPECT_EQ(Count("drop point"), 1) << "the pick-up point was unhooked";
 
@@ -261,7 +263,7 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     EXPECT_EQ(SaveSystem::OrdersCompleted(), 5);
     EXPECT_EQ(SaveSystem::TotalXP(), 110);
     EXPECT_EQ(DropPoint(), nullptr);
-    EXPECT_FALSE(minimap->routeShown);
+    EXPECT_FALSE(minimap->MiniMapRoutes()->calculating());
     events.clear();
     Seconds(2);
     EXPECT_TRUE(Has("wait"));

@@ -54,12 +54,8 @@ struct Customers : GameFixture {
         courier = MyCharacterController::Instance();
         holder = courier->playerItemHolder.get();
         hud = GameplayUIManager::Instance();
-        // The HUD's own layout comes later; the points drive these three.
-        hud->ExitButttton = GameObject::Create("ExitButton")->AddComponent<engine::Image>();
-        hud->Pickup = GameObject::Create("PickupLabel")->AddComponent<engine::Text>();
-        hud->DropOff = GameObject::Create("DropOffLabel")->AddComponent<engine::Text>();
-        hud->Pickup->gameObject()->SetActive(false);
-        hud->DropOff->gameObject()->SetActive(false);
+        // The points drive the HUD's exit button and its pick-up and drop-off labels.
+        ASSERT_TRUE(hud->ExitButttton && hud->Pickup && hud->DropOff);
     }
     // An order accepted, and its pick-up customer standing at the point.
     PickUpInteractablePoint* Accept() {
@@ -125,7 +121,7 @@ TEST_F(Customers, CuesRunStrictlyInsideFiveMetres) {
     auto* stand = GameObject::Create("Stand")->transform();
     pick->playerTrans_ = stand;
     const Vec3 at = pick->transform()->position();
-    const engine::Color white = engine::Color::White();
+    const engine::Color white = hud->exitButtonRestColor;  // the button's own colour
 
     stand->SetPosition(at + Vec3(5, 0, 0));
     Frames(10);
@@ -242,7 +238,8 @@ TEST_F(Customers, ADropWithoutThePacketPromptsAndHandsNothingOver) {
     int completed = 0;
     engine::Subscription sub = drop->onInteractionCompleted.Add([&] { ++completed; });
     Work(drop);
-    EXPECT_EQ(hud->lastPrompt, "Get Item From Delivery Box");
+    EXPECT_EQ(hud->prompText->text(), "Get Item From Delivery Box");
+    EXPECT_TRUE(hud->textPromptObj->activeSelf());
     EXPECT_EQ(completed, 0);
     EXPECT_FALSE(drop->CurrentNPCBase()->GetNPCItemHolder()->HasItem());
     EXPECT_TRUE(drop->col->enabled()) << "the customer still waits";

@@ -4,6 +4,7 @@
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
@@ -77,6 +78,9 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_FALSE(log.Contains(std::string("GameplayManager => StartUp() ") + present + " is missing"))
             << present;
     EXPECT_FALSE(log.Contains("InventoryManager is missing"));
+    EXPECT_FALSE(log.Contains("GameplayUIManager is missing")) << "the HUD ran its set-up";
+    ASSERT_NE(GameplayUIManager::Instance(), nullptr);
+    EXPECT_EQ(GameplayUIManager::Instance()->headerCashTxt->text(), "$00");
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
     EXPECT_TRUE(MyCharacterController::Instance()->isPlayerActive) << "its Initialize took control on foot";

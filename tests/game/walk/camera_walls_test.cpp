@@ -1,6 +1,9 @@
 // The camera in the city: walking along a block and dragging the view round never puts it inside a
 // building, and the view comes back out once the building is no longer in the way.
+#include <algorithm>
+
 #include "Scripts/GameplayManager.h"
+#include "Scripts/NPCBase/NPCBase.h"
 #include "engine/camera/camera_collider.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/visual.h"
@@ -31,8 +34,11 @@ TEST_F(CityCamera, DraggingTheViewAlongABlockNeverPutsTheCameraInABuilding) {
         Frames(1);
         const engine::Vec3 at = cam->transform()->position();
         ++frames;
-        if (engine::Physics::CheckSphere(at, 0.1f, content::CameraSolidLayers(),
-                                         engine::QueryTriggerInteraction::Ignore))
+        // Buildings only: a pedestrian may walk through where the camera is.
+        engine::Collider* hits[8] = {};
+        const int n = engine::Physics::OverlapSphere(at, 0.1f, hits, content::CameraSolidLayers(),
+                                                     engine::QueryTriggerInteraction::Ignore);
+        if (std::any_of(hits, hits + n, [](engine::Collider* c) { return !c->gameObject()->GetComponentInParent<NPCBase>(); }))
             ++inside;
         if (auto* c = rig->GetComponent<engine::CameraCollider>()) {
             pulledIn += c->pulledIn();

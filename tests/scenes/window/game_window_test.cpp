@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/SceneLoadManager.h"
 #include "engine/assembly/engine.h"
 #include "engine/render/frame_image.h"
@@ -36,6 +37,17 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     } game;
     content::StartGame();
 
+    // The HUD covers the left of the frame; the day look is read from the last frame without it.
+    struct HideHud : engine::Component {
+        void Update() override {
+            GameplayUIManager* hud = GameplayUIManager::Instance();
+            if (engine::Time::time() < 7.5 || !hud) return;
+            if (auto* canvas = hud->GetComponent<engine::Canvas>()) canvas->SetEnabled(false);
+        }
+    };
+    engine::GameObject* hider = engine::GameObject::Create("HideHud");
+    hider->AddComponent<HideHud>();
+    engine::GameObject::DontDestroyOnLoad(hider);
     const ScopedTempDir dir("courier-window");
     const std::string early = dir.File("courier_0_5s.png"), late = dir.File("courier_8s.png");
     auto report = engine::render::RunWindowedFor(game.eng, 8.5, {{0.5, early}, {8.0, late}});

@@ -31,6 +31,11 @@ engine::Image* ExitButton() {
     GameplayUIManager* hud = GameplayUIManager::Instance();
     return hud ? hud->ExitButttton.get() : nullptr;
 }
+// The button's own colour once the flash ends (white when the HUD does not say).
+engine::Color ExitButtonRestColor() {
+    GameplayUIManager* hud = GameplayUIManager::Instance();
+    return hud ? hud->exitButtonRestColor : engine::Color::White();
+}
 void ReturnToItsPool(engine::Transform* item) {
     if (auto* marker = item->gameObject()->GetComponent<ObjectToPool>())
         marker->ReturnToPool();
@@ -158,7 +163,7 @@ void CustomerPointBase::DetectPlayerDistance() {
     isFlashing = false;
     StopCoroutine(flashRoutine_);
     StopCoroutine(textPulseRoutine);
-    if (engine::Image* exit = ExitButton()) exit->color = engine::Color::White();
+    if (engine::Image* exit = ExitButton()) exit->color = ExitButtonRestColor();
     if (engine::Text* label = Label()) {
         label->gameObject()->SetActive(false);
         label->transform()->SetLocalScale(Vec3(1));
@@ -172,7 +177,7 @@ engine::Routine CustomerPointBase::ColorfulFlashExitButton() {
         t += engine::Time::deltaTime() * 1.5f;
         co_await engine::NextFrame{};
     }
-    if (engine::Image* exit = ExitButton()) exit->color = engine::Color::White();
+    if (engine::Image* exit = ExitButton()) exit->color = ExitButtonRestColor();
 }
 
 engine::Routine CustomerPointBase::TextZoomPulse(engine::Ref<engine::Transform> label) {
