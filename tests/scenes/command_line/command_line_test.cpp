@@ -157,7 +157,10 @@ TEST_F(CommandLine, TheReadmeScriptExampleRunsAsPrinted) {
     }
     ASSERT_NE(script.find("quit"), std::string::npos) << script;
     std::ofstream(tmp.File("example.txt")) << script;
-    const Result r = Run({"--headless", "--fast", "--data-dir", data, "--script", tmp.File("example.txt")});
+    // Unattended, as the README says: no ad fills, so no full-screen test ad holds the game.
+    std::ofstream(tmp.File("noads.json")) << R"({"adFill": 0})";
+    const Result r = Run({"--headless", "--fast", "--services", tmp.File("noads.json"), "--data-dir", data, "--script",
+                          tmp.File("example.txt")});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err.find("Input script stopped"), std::string::npos) << r.err;
 }
