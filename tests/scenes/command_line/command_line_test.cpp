@@ -157,10 +157,10 @@ TEST_F(CommandLine, TheReadmeScriptExampleRunsAsPrinted) {
     }
     ASSERT_NE(script.find("quit"), std::string::npos) << script;
     std::ofstream(tmp.File("example.txt")) << script;
-    // No ad fills: a full-screen ad would stop game time, and the script with it, until its Close is pressed.
-    std::filesystem::create_directories(data);
-    std::ofstream(std::filesystem::path(data) / "services.json") << R"({"adFill": 0})";
-    const Result r = Run({"--headless", "--fast", "--data-dir", data, "--script", tmp.File("example.txt")});
+    // Unattended, as the README says: no ad fills, so no full-screen test ad holds the game.
+    std::ofstream(tmp.File("noads.json")) << R"({"adFill": 0})";
+    const Result r = Run({"--headless", "--fast", "--services", tmp.File("noads.json"), "--data-dir", data, "--script",
+                          tmp.File("example.txt")});
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err.find("Input script stopped"), std::string::npos) << r.err;
 }
