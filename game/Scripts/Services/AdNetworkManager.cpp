@@ -241,23 +241,31 @@ void AdNetworkManager::ShowRewardedInterstitialAd(std::function<void()> callback
 
 // --- banners ---
 
-void AdNetworkManager::RequestBanner(std::shared_ptr<Ad>& slot, const std::string& unit, AdPosition position) {
-    Info("Requesting Banner ad.");
+// One banner slot: dropped, made again and loaded; its readiness follows the load's outcome.
+void AdNetworkManager::LoadBanner(std::shared_ptr<Ad>& slot, AdFormat format, const std::string& unit,
+                                  AdPosition position, const char* name, bool AdNetworkManager::*ready,
+                                  const char* paidTag) {
     Drop(slot);
-    slot = Network().CreateBanner(AdFormat::Banner, unit, position);
+    slot = Network().CreateBanner(format, unit, position);
     engine::Ref<AdNetworkManager> self(this);
-    slot->onLoaded = [self] {
-        Info("Banner ad loaded.");
-        if (AdNetworkManager* m = self.get()) m->_isBannerReady = true;
+    const std::string label = name;
+    slot->onLoaded = [self, label, ready] {
+        Info(label + " ad loaded.");
+        if (AdNetworkManager* m = self.get()) m->*ready = true;
     };
-    slot->onLoadFailed = [self](const svc::AdError& e) {
-        Error("Banner ad failed to load with error: " + e.message);
-        if (AdNetworkManager* m = self.get()) m->_isBannerReady = false;
+    slot->onLoadFailed = [self, label, ready](const svc::AdError& e) {
+        Error(label + " ad failed to load with error: " + e.message);
+        if (AdNetworkManager* m = self.get()) m->*ready = false;
     };
-    slot->onPaid = [self, unit](const svc::AdValue& v) {
-        if (AdNetworkManager* m = self.get()) m->SendPaidEvent(v, unit, "BANNER");
+    slot->onPaid = [self, unit, paidTag](const svc::AdValue& v) {
+        if (AdNetworkManager* m = self.get()) m->SendPaidEvent(v, unit, paidTag);
     };
     slot->LoadAd();
+}
+
+void AdNetworkManager::RequestBanner(std::shared_ptr<Ad>& slot, const std::string& unit, AdPosition position) {
+    Info("Requesting Banner ad.");
+    LoadBanner(slot, AdFormat::Banner, unit, position, "Banner", &AdNetworkManager::_isBannerReady, "BANNER");
 }
 
 void AdNetworkManager::RequestBanner1() { RequestBanner(_banner1, UnitFor(bannerID, TestUnits::Banner), bannerPosition1); }
@@ -291,22 +299,8 @@ void AdNetworkManager::DestroyBanner() {
 void AdNetworkManager::RequestRectBanner() {
     if (_isRectBannerReady) return ShowRectBanner();
     Info("Requesting RectBanner ad.");
-    Drop(_rectBanner);
-    const std::string unit = UnitFor(rectBannerID, TestUnits::MediumRectangle);
-    _rectBanner = Network().CreateBanner(AdFormat::MediumRectangle, unit, rectBannerPosition);
-    engine::Ref<AdNetworkManager> self(this);
-    _rectBanner->onLoaded = [self] {
-        Info("RectBanner ad loaded.");
-        if (AdNetworkManager* m = self.get()) m->_isRectBannerReady = true;
-    };
-    _rectBanner->onLoadFailed = [self](const svc::AdError& e) {
-        Error("RectBanner ad failed to load with error: " + e.message);
-        if (AdNetworkManager* m = self.get()) m->_isRectBannerReady = false;
-    };
-    _rectBanner->onPaid = [self, unit](const svc::AdValue& v) {
-        if (AdNetworkManager* m = self.get()) m->SendPaidEvent(v, unit, "MREC");
-    };
-    _rectBanner->LoadAd();
+    LoadBanner(_rectBanner, AdFormat::MediumRectangle, UnitFor(rectBannerID, TestUnits::MediumRectangle),
+               rectBannerPosition, "RectBanner", &AdNetworkManager::_isRectBannerReady, "MREC");
 }
 
 void AdNetworkManager::ShowRectBanner() {

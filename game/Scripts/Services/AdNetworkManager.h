@@ -72,6 +72,8 @@ private:
     // Holds a loaded full-screen ad, letting go of any other one the slot still held.
     void Hold(std::shared_ptr<Ad>& slot, const std::shared_ptr<Ad>& ad);
     void RequestBanner(std::shared_ptr<Ad>& slot, const std::string& unit, AdPosition position);
+    void LoadBanner(std::shared_ptr<Ad>& slot, engine::services::AdFormat format, const std::string& unit, AdPosition position,
+                    const char* name, bool AdNetworkManager::*ready, const char* paidTag);
     // Empties a slot. Its ad is destroyed, unless it is on screen: then it stays up until the
     // player closes it (a readiness check while an ad shows must not tear it down).
     void Drop(std::shared_ptr<Ad>& slot);

@@ -12,6 +12,7 @@
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "game_fixture.h"
+#include "window_game.h"
 #include "gameplay/Scenes.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,15 +28,11 @@ bool ShowsLoadingBar(const engine::render::FrameImage& f) {
 }  // namespace
 
 TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
-    if (!engine::render::VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb on this machine";
-    engine::render::VirtualDisplay display;
-    std::string err;
-    if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
+    START_DISPLAY_OR_SKIP(display, 640, 360);
 
-    struct Fixture : GameFixture {
-        void TestBody() override {}
-    } game;
-    content::StartGame();
+    WindowGame run;
+    run.LoadFirstScene();
+    GameFixture& game = run.game;
 
     // The HUD covers the left of the frame; the day look is read from the last frame without it.
     struct HideHud : engine::Component {

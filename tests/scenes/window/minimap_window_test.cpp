@@ -29,10 +29,7 @@ public:
 }  // namespace
 
 TEST(MiniMapWindow, RoundFrameWithTheArrowAndTheRouteOfAnAcceptedOrder) {
-    if (!engine::render::VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb on this machine";
-    engine::render::VirtualDisplay display;
-    std::string err;
-    if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
+    START_DISPLAY_OR_SKIP(display, 640, 360);
 
     WindowGame run;
     SaveSystem::SetCurrentTutorialStep(13);

@@ -20,6 +20,7 @@
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "game_fixture.h"
+#include "window_game.h"
 #include "gameplay/Scenes.h"
 #include "player/Courier.h"
 
@@ -51,15 +52,12 @@ struct Shot {
 }  // namespace
 
 TEST(GameWindow, WalkersOnTheStreetAndOneRammedFallsAsARagdoll) {
-    if (!engine::render::VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb on this machine";
-    engine::render::VirtualDisplay display;
+    START_DISPLAY_OR_SKIP(display, 640, 360);
     std::string err;
-    if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
 
-    struct Fixture : GameFixture {
-        void TestBody() override {}
-    } game;
-    content::StartGame();
+    WindowGame whole;
+    whole.LoadFirstScene();
+    GameFixture& game = whole.game;
     engine::render::GameWindow window;
     engine::render::WindowOptions o;
     o.width = 640;
