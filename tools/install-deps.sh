@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config git
       libsdl2-dev libx11-dev libbullet-dev libimgui-dev librecast-dev nlohmann-json3-dev libglm-dev libstb-dev
       libsqlite3-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils fonts-dejavu-core
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth time)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

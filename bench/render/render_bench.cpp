@@ -5,8 +5,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
+#include <ctime>
 
 #include "Scripts/MiniMapHandler.h"
 #include "city/city_builder.h"
@@ -14,7 +17,9 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/render/gl_buffer.h"
 #include "engine/render/minimap_painter.h"
+#include "engine/render/painter.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
@@ -30,6 +35,29 @@ using namespace engine::render;
 namespace {
 
 GameWindow* g_window = nullptr;
+
+// CPU seconds of every thread of the process, the software renderer's included: the frame's whole work,
+// which the machine's load moves far less than the wall clock.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The process's peak resident memory so far (run one benchmark alone to read a scene's own peak).
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
 const char* g_shotDir = nullptr;  // COURIER_BENCH_FRAMES: where to save each scene's last frame
 
 void AddCamera(const Vec3& at, const Vec3& lookAt, bool withLight = true) {
@@ -59,12 +87,18 @@ void RunFrames(benchmark::State& state, Engine& eng, const char* name) {
     // Warm up: uploads, buffer growth.
     for (int i = 0; i < 3; ++i) g_window->Frame(eng, 1.0f / 60.0f);
     long allocs = 0;
+    const uint64_t storagesBefore = BufferStoragesMade();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const long before = AllocCount();
         g_window->Frame(eng, 1.0f / 60.0f);
         g_window->Finish();  // wait for the software renderer
         allocs += AllocCount() - before;
     }
+    const uint64_t storages = BufferStoragesMade() - storagesBefore;
+    state.counters["allThreadsCpuMs"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations());
+
     if (g_shotDir) {
         std::vector<uint8_t> rgb;
         g_window->Draw(0, true);
@@ -87,6 +121,10 @@ void RunFrames(benchmark::State& state, Engine& eng, const char* name) {
     state.counters["culled"] = s.culled;
     state.counters["lamps"] = s.lamps;
     state.counters["allocsPerFrame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["bufferStoragesPerFrame"] =
+        static_cast<double>(storages) / static_cast<double>(state.iterations());
+    state.counters["reducedDetail"] = s.reducedDetail;
+    state.counters["peakRssMB"] = PeakRssMb();
 }
 
 void BM_EmptyScene(benchmark::State& state) {
@@ -202,8 +240,10 @@ int main(int argc, char** argv) {
     o.width = 1280;
     o.height = 720;
     if (window.Open(o) != kWindowOk) return 1;
-    std::printf("OpenGL %s on %s, %dx%d\n", window.glVersion().c_str(), window.glRenderer().c_str(),
-                window.drawableWidth(), window.drawableHeight());
+    const FontAtlasInfo& atlas = window.painter().fontAtlas();
+    std::printf("OpenGL %s on %s, %dx%d; font atlas %dx%d, %d byte(s) a pixel\n", window.glVersion().c_str(),
+                window.glRenderer().c_str(), window.drawableWidth(), window.drawableHeight(), atlas.width,
+                atlas.height, atlas.bytesPerPixel);
     g_window = &window;
     g_shotDir = std::getenv("COURIER_BENCH_FRAMES");
     benchmark::RunSpecifiedBenchmarks();

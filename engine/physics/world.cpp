@@ -104,7 +104,11 @@ bool LayersAllowed(const ObjRec& a, const ObjRec& b) {
 // --- construction --------------------------------------------------------------------
 
 WorldImpl::WorldImpl() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools for a city's worth of touching pairs; Bullet's defaults (4096 each) hold 4 MB for a few hundred.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

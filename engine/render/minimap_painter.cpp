@@ -6,6 +6,7 @@
 
 #include "engine/minimap/minimap.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_buffer.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/ui_painter.h"
 
@@ -18,6 +19,9 @@ struct MiniMapPainter::Target {
     std::shared_ptr<const MiniMapGround> ground;  // held, so the uploaded one cannot be mistaken for another
     GLuint groundVao = 0, groundVbo = 0;
     int groundVertices = 0;
+    // The frame's background disc and overlay, written once a frame.
+    GLuint overlayVao = 0;
+    StreamBuffer overlay;
     bool used = false;     // painted this frame
     bool cleared = false;  // emptied since its renderer went
 };
@@ -136,9 +140,6 @@ bool MiniMapPainter::Init(std::string& error) {
     }
     uToMap_ = glGetUniformLocation(program_, "uToMap");
     uRound_ = glGetUniformLocation(program_, "uRound");
-    glGenVertexArrays(1, &overlayVao_);
-    glGenBuffers(1, &overlayVbo_);
-    SetUpVertexArray(overlayVao_, overlayVbo_);
     scratch_.reserve(4096);
     return true;
 }
@@ -149,13 +150,12 @@ void MiniMapPainter::Shutdown() {
         if (t->texture) glDeleteTextures(1, &t->texture);
         if (t->groundVao) glDeleteVertexArrays(1, &t->groundVao);
         if (t->groundVbo) glDeleteBuffers(1, &t->groundVbo);
+        if (t->overlayVao) glDeleteVertexArrays(1, &t->overlayVao);
+        t->overlay.Free();
     }
     targets_.clear();
-    if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
-    if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
     if (program_) glDeleteProgram(program_);
-    overlayVao_ = overlayVbo_ = program_ = 0;
-    overlayCapacity_ = 0;
+    program_ = 0;
 }
 
 MiniMapPainter::Target& MiniMapPainter::TargetFor(const MiniMapRenderer& r, UiPainter& ui) {
@@ -170,6 +170,9 @@ MiniMapPainter::Target& MiniMapPainter::TargetFor(const MiniMapRenderer& r, UiPa
         glGenVertexArrays(1, &t->groundVao);
         glGenBuffers(1, &t->groundVbo);
         SetUpVertexArray(t->groundVao, t->groundVbo);
+        glGenVertexArrays(1, &t->overlayVao);
+        t->overlay.Create();
+        SetUpVertexArray(t->overlayVao, t->overlay.id());
     }
     if (t->size != size) {
         t->size = size;
@@ -191,12 +194,10 @@ void MiniMapPainter::UploadGround(Target& t, const std::shared_ptr<const MiniMap
     }
     t.groundVertices = static_cast<int>(scratch_.size());
     glBindBuffer(GL_ARRAY_BUFFER, t.groundVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(Vertex)), scratch_.data(),
-                 GL_STATIC_DRAW);
+    BufferStorage(GL_ARRAY_BUFFER, scratch_.size() * sizeof(Vertex), scratch_.data(), GL_STATIC_DRAW);
 }
 
 void MiniMapPainter::BuildOverlay(const MiniMapRenderer& r, const MiniMapView& view) {
-    scratch_.clear();
     Shapes s(scratch_);
     const Color background = r.ground ? r.ground->background : Color(0.2f, 0.22f, 0.25f, 1);
     if (!r.ground) s.Quad({-1, -1}, {1, -1}, {1, 1}, {-1, 1}, background);
@@ -237,12 +238,12 @@ void MiniMapPainter::BuildOverlay(const MiniMapRenderer& r, const MiniMapView& v
     }
 }
 
-void MiniMapPainter::Draw(uint32_t vao, int vertexCount, const float* toMap, bool round) {
+void MiniMapPainter::Draw(uint32_t vao, int first, int vertexCount, const float* toMap, bool round) {
     if (vertexCount <= 0) return;
     glUniformMatrix3fv(uToMap_, 1, GL_FALSE, toMap);
     glUniform1i(uRound_, round ? 1 : 0);
     glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    glDrawArrays(GL_TRIANGLES, first, vertexCount);
     ++stats_.drawCalls;
     stats_.triangles += vertexCount / 3;
 }
@@ -267,25 +268,18 @@ void MiniMapPainter::Paint(Target& t, const MiniMapRenderer& r) {
     const float cx = view.centre.x, cz = view.centre.z;
     const float toMap[9] = {cs, sn, 0, -sn, cs, 0, -(cx * cs - cz * sn), -(cx * sn + cz * cs), 1};
 
-    glUseProgram(program_);
-    if (round) {
-        // The background disc, then everything else clipped to it by the shader.
-        scratch_.clear();
-        Shapes(scratch_).Quad({-1, -1}, {1, -1}, {1, 1}, {-1, 1}, bg);
-        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(Vertex)),
-                     scratch_.data(), GL_STREAM_DRAW);
-        Draw(overlayVao_, static_cast<int>(scratch_.size()), kIdentity, true);
-    }
-    Draw(t.groundVao, t.groundVertices, toMap, round);
-
+    // The background disc (round maps: everything else is clipped to it by the shader), then the overlay,
+    // in one write of the target's buffer.
+    scratch_.clear();
+    if (round) Shapes(scratch_).Quad({-1, -1}, {1, -1}, {1, 1}, {-1, 1}, bg);
+    const int disc = static_cast<int>(scratch_.size());
     BuildOverlay(r, view);
-    const size_t bytes = scratch_.size() * sizeof(Vertex);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    if (bytes > overlayCapacity_) overlayCapacity_ = std::max(bytes, overlayCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
-    Draw(overlayVao_, static_cast<int>(scratch_.size()), kIdentity, round);
+    t.overlay.Write(GL_ARRAY_BUFFER, scratch_.data(), scratch_.size() * sizeof(Vertex));
+
+    glUseProgram(program_);
+    Draw(t.overlayVao, 0, disc, kIdentity, true);
+    Draw(t.groundVao, 0, t.groundVertices, toMap, round);
+    Draw(t.overlayVao, disc, static_cast<int>(scratch_.size()) - disc, kIdentity, round);
 }
 
 void MiniMapPainter::Render(UiPainter& ui) {

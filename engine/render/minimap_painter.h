@@ -52,12 +52,10 @@ private:
     void UploadGround(Target& t, const std::shared_ptr<const MiniMapGround>& ground);
     void Paint(Target& t, const MiniMapRenderer& r);
     void BuildOverlay(const MiniMapRenderer& r, const MiniMapView& view);
-    void Draw(uint32_t vao, int vertexCount, const float* toMap, bool round);
+    void Draw(uint32_t vao, int first, int vertexCount, const float* toMap, bool round);
 
     uint32_t program_ = 0;
     int uToMap_ = -1, uRound_ = -1;
-    uint32_t overlayVao_ = 0, overlayVbo_ = 0;
-    size_t overlayCapacity_ = 0;
     std::vector<std::unique_ptr<Target>> targets_;
     std::vector<Vertex> scratch_;
     MiniMapPaintStats stats_;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_buffer.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shapes.h"
 
@@ -21,6 +22,10 @@ struct SceneRenderer::GpuMesh {
     uint64_t version = 0;
     std::weak_ptr<const MeshData> source;
     bool rejected = false;  // bad indices: logged once, never drawn
+    // Meshes also hold their triangles again largest first, after the drawn order, so a far mesh draws
+    // only the front of that list: the triangles big enough to see.
+    GLsizei detailFirst = 0;
+    std::vector<float> areasDescending;  // of that list, in mesh units
 };
 
 struct SceneRenderer::Instance {
@@ -34,14 +39,17 @@ struct SceneRenderer::Item {
     Instance data;
     Vec3 center;
     float radius;
+    uint32_t indexFirst, indexCount;
+    Faces faces;
+    bool open;  // may have holes (a mesh): the camera sees both sides
     bool castShadow;
     bool transparent;
 };
 
-struct SceneRenderer::Uniforms {
-    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, exposure, fogColor, fog, cameraPos, lampsLit, shadows,
-        shadowMap, shadowTexel, lampCount, lamps, lampColor;
-    GLint depthViewProj;
+struct SceneRenderer::Program {
+    GLuint id = 0;
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, exposure, fogColor, fog, cameraPos, lampsLit,
+        shadowMap, shadowTexel, lamps, lampColor;
 };
 
 namespace {
@@ -66,29 +74,30 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iGlow;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
+uniform int uLampsLit;
+out vec4 vWorld;  // w is 1 where the surface glows: drawn unlit in its glow colour
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vGlow;
 out vec4 vShadowPos;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vWorld = world.xyz;
     // Exact for the shapes' axis-aligned faces under any scale, close enough for curved ones.
     vNormal = mat3(model) * aNormal;
-    vColor = aColor * iColor;
-    vGlow = iGlow;
+    bool glow = uLampsLit == 1 && iGlow.w > 0.5;
+    vColor = glow ? vec4(iGlow.rgb, aColor.a * iColor.a) : aColor * iColor;
+    vWorld = vec4(world.xyz, glow ? 1.0 : 0.0);
     vShadowPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
+// LAMPS and SHADOWS are defined before this: the frame's program leaves out what it does not use (a
+// software renderer pays for the lamp loop and the shadow taps even when they do nothing).
+const char* kFragmentShader = R"(
+in vec4 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vGlow;
 in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -97,11 +106,8 @@ uniform float uExposure;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCameraPos;
-uniform int uLampsLit;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform int uLampCount;
 uniform vec4 uLamps[16];
 uniform vec3 uLampColor[16];
 out vec4 fragColor;
@@ -115,7 +121,9 @@ vec3 Shoulder(vec3 c) {
 }
 
 float Shadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
+#if !SHADOWS
+    return 1.0;
+#else
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
@@ -127,25 +135,30 @@ float Shadow(vec3 n) {
     // Fade out towards the edge of the shadow box instead of a hard line.
     float edge = max(abs(p.x - 0.5), abs(p.y - 0.5)) * 2.0;
     return mix(lit * 0.25, 1.0, smoothstep(0.8, 1.0, edge));
+#endif
 }
 
 void main() {
-    float dist = length(vWorld - uCameraPos);
+    vec3 world = vWorld.xyz;
+    float dist = length(world - uCameraPos);
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    if (uLampsLit == 1 && vGlow.w > 0.5) {
-        fragColor = vec4(mix(vGlow.rgb, uFogColor, fog * 0.5), vColor.a);
+    if (vWorld.w > 0.5) {
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog * 0.5), vColor.a);
         return;
     }
     vec3 n = normalize(vNormal);
-    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+    if (dot(n, uCameraPos - world) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0) * Shadow(n);
     vec3 light = uAmbient + uLightColor * diffuse;
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 d = uLamps[i].xyz - vWorld;
+#if LAMPS
+    // A fixed count the compiler unrolls: a software renderer pays dearly for a loop it cannot.
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 d = uLamps[i].xyz - world;
         float l = length(d);
         float att = clamp(1.0 - l / uLamps[i].w, 0.0, 1.0);
         light += uLampColor[i] * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
     }
+#endif
     fragColor = vec4(mix(Shoulder(vColor.rgb * light * uExposure), uFogColor, fog), vColor.a);
 }
 )";
@@ -178,6 +191,9 @@ void DeleteMesh(SceneRenderer::GpuMesh& m) {
     m.indexCount = 0;
 }
 
+// Meshes with fewer triangles are always drawn whole.
+constexpr size_t kDetailMinTriangles = 64;
+
 float MaxScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -185,38 +201,55 @@ float MaxScale(const Mat4& m) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : u_(std::make_unique<Uniforms>()) {}
+SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() = default;
 
+SceneRenderer::Program* SceneRenderer::ProgramFor(int variant, std::string& error) {
+    std::unique_ptr<Program>& slot = programs_[variant & 3];
+    if (slot) return slot->id ? slot.get() : nullptr;
+    // Made when first needed: a day run never pays for the lamp programs.
+    const std::string source = std::string("#version 330 core\n#define LAMPS ") +
+                               ((variant & 1) ? std::to_string(kMaxLamps) : std::string("0")) +
+                               "\n#define SHADOWS " + ((variant & 2) ? "1" : "0") + "\n" + kFragmentShader;
+    slot = std::make_unique<Program>();
+    Program& p = *slot;
+    p.id = LinkProgram(kVertexShader, source.c_str(), error);
+    if (!p.id) return nullptr;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProj = at("uViewProj");
+    p.lightViewProj = at("uLightViewProj");
+    p.lightDir = at("uLightDir");
+    p.lightColor = at("uLightColor");
+    p.ambient = at("uAmbient");
+    p.exposure = at("uExposure");
+    p.fogColor = at("uFogColor");
+    p.fog = at("uFog");
+    p.cameraPos = at("uCameraPos");
+    p.lampsLit = at("uLampsLit");
+    p.shadowMap = at("uShadowMap");
+    p.shadowTexel = at("uShadowTexel");
+    p.lamps = at("uLamps");
+    p.lampColor = at("uLampColor");
+    return &p;
+}
+
 bool SceneRenderer::Init(std::string& error) {
-    program_ = LinkProgram(kVertexShader, kFragmentShader, error);
-    if (!program_) return false;
+    // The program with everything in it shows the shaders build here; the others are parts of it.
+    const Program* full = ProgramFor(3, error);
+    if (!full) {
+        Shutdown();
+        return false;
+    }
+    program_ = full->id;
     depthProgram_ = LinkProgram(kDepthVertexShader, kDepthFragmentShader, error);
     if (!depthProgram_) {
         Shutdown();
         return false;
     }
-    Uniforms& u = *u_;
-    u.viewProj = glGetUniformLocation(program_, "uViewProj");
-    u.lightViewProj = glGetUniformLocation(program_, "uLightViewProj");
-    u.lightDir = glGetUniformLocation(program_, "uLightDir");
-    u.lightColor = glGetUniformLocation(program_, "uLightColor");
-    u.ambient = glGetUniformLocation(program_, "uAmbient");
-    u.exposure = glGetUniformLocation(program_, "uExposure");
-    u.fogColor = glGetUniformLocation(program_, "uFogColor");
-    u.fog = glGetUniformLocation(program_, "uFog");
-    u.cameraPos = glGetUniformLocation(program_, "uCameraPos");
-    u.lampsLit = glGetUniformLocation(program_, "uLampsLit");
-    u.shadows = glGetUniformLocation(program_, "uShadows");
-    u.shadowMap = glGetUniformLocation(program_, "uShadowMap");
-    u.shadowTexel = glGetUniformLocation(program_, "uShadowTexel");
-    u.lampCount = glGetUniformLocation(program_, "uLampCount");
-    u.lamps = glGetUniformLocation(program_, "uLamps");
-    u.lampColor = glGetUniformLocation(program_, "uLampColor");
-    u.depthViewProj = glGetUniformLocation(depthProgram_, "uViewProj");
+    depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
 
-    glGenBuffers(1, &instanceBuffer_);
+    instances_.Create();
     box_ = std::make_unique<GpuMesh>();
     cylinder_ = std::make_unique<GpuMesh>();
     sphere_ = std::make_unique<GpuMesh>();
@@ -237,13 +270,15 @@ void SceneRenderer::Shutdown() {
     for (auto& [k, m] : meshes_) DeleteMesh(*m);
     capsules_.clear();
     meshes_.clear();
-    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    instances_.Free();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (program_) glDeleteProgram(program_);
+    for (auto& p : programs_) {
+        if (p && p->id) glDeleteProgram(p->id);
+        p.reset();
+    }
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    instanceBuffer_ = shadowFbo_ = shadowTex_ = program_ = depthProgram_ = 0;
-    instanceCapacity_ = 0;
+    shadowFbo_ = shadowTex_ = program_ = depthProgram_ = 0;
     shadowSize_ = 0;
 }
 
@@ -272,7 +307,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const MeshData& data, GpuMesh* m) 
     }
     glBindVertexArray(m->vao);
     glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    BufferStorage(GL_ARRAY_BUFFER, verts.size() * sizeof(Vertex), verts.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
     glEnableVertexAttribArray(1);
@@ -281,8 +316,36 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const MeshData& data, GpuMesh* m) 
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    const size_t triangles = data.indices.size() / 3;
+    m->areasDescending.clear();
+    m->detailFirst = 0;
+    if (triangles >= kDetailMinTriangles) {
+        // The drawn order, then the same triangles largest first (stable, so equal ones keep their order).
+        std::vector<uint32_t> order(triangles);
+        std::vector<float> area(triangles);
+        for (size_t t = 0; t < triangles; ++t) {
+            order[t] = static_cast<uint32_t>(t);
+            const Vec3& a = data.positions[data.indices[t * 3]];
+            const Vec3& b = data.positions[data.indices[t * 3 + 1]];
+            const Vec3& c = data.positions[data.indices[t * 3 + 2]];
+            area[t] = 0.5f * glm::length(glm::cross(b - a, c - a));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return area[x] > area[y]; });
+        std::vector<uint32_t> indices(data.indices.size() * 2);
+        std::copy(data.indices.begin(), data.indices.end(), indices.begin());
+        m->areasDescending.resize(triangles);
+        for (size_t k = 0; k < triangles; ++k) {
+            const size_t t = order[k];
+            std::copy_n(data.indices.begin() + static_cast<std::ptrdiff_t>(t * 3), 3,
+                        indices.begin() + static_cast<std::ptrdiff_t>(data.indices.size() + k * 3));
+            m->areasDescending[k] = area[t];
+        }
+        m->detailFirst = static_cast<GLsizei>(data.indices.size());
+        BufferStorage(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), GL_STATIC_DRAW);
+    } else {
+        BufferStorage(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
+                      GL_STATIC_DRAW);
+    }
     // Per-instance attributes come from the shared instance buffer; their offsets are set per draw.
     for (GLuint a = 3; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
@@ -331,9 +394,12 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
     return nullptr;
 }
 
-void SceneRenderer::Gather() {
+void SceneRenderer::Gather(const View& view) {
     items_.clear();
+    gatherCulled_ = 0;
     if (!Runtime::HasCurrent()) return;
+    const float minPixels = std::max(settings.minPixelSize, 0.0f);
+    const float detailPixels = std::max(settings.detailPixels, 0.0f);
     // The renderers that are active and enabled join and leave this list themselves.
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         const GameObject* go = r->gameObject();
@@ -342,8 +408,34 @@ void SceneRenderer::Gather() {
         GpuMesh* mesh = MeshFor(*r);
         if (!mesh || mesh->indexCount == 0) continue;
         const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
+        const float scale = MaxScale(model);
+        const Vec3 center = Vec3(model * Vec4(mesh->center, 1));
+        const float radius = mesh->radius * scale;
+        // How far its nearest part is, and how big it is on screen there.
+        const float distance = std::max(glm::length(center - view.eye) - radius, view.nearClip);
+        const float pixelsPerMetre = view.focalPixels / distance;
+        if (distance > view.drawDistance || 2.0f * radius * pixelsPerMetre < minPixels) {
+            ++gatherCulled_;
+            continue;
+        }
         Item it;
         it.mesh = mesh;
+        it.indexFirst = 0;
+        it.indexCount = static_cast<uint32_t>(mesh->indexCount);
+        if (!mesh->areasDescending.empty() && detailPixels > 0 && scale > 0) {
+            // Triangles smaller than detailPixels on screen at the nearest part are left out.
+            const float smallest = detailPixels / (pixelsPerMetre * pixelsPerMetre * scale * scale);
+            const auto& areas = mesh->areasDescending;
+            if (smallest > areas.back()) {
+                const auto keep = std::partition_point(areas.begin(), areas.end(), [&](float a) { return a >= smallest; });
+                it.indexFirst = static_cast<uint32_t>(mesh->detailFirst);
+                it.indexCount = static_cast<uint32_t>(keep - areas.begin()) * 3;
+                if (it.indexCount == 0) {
+                    ++gatherCulled_;
+                    continue;
+                }
+            }
+        }
         std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
         it.data.color[0] = r->color.r;
         it.data.color[1] = r->color.g;
@@ -353,10 +445,14 @@ void SceneRenderer::Gather() {
         it.data.glow[1] = r->emissiveColor.g;
         it.data.glow[2] = r->emissiveColor.b;
         it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
-        it.center = Vec3(model * Vec4(mesh->center, 1));
-        it.radius = mesh->radius * MaxScale(model);
+        it.center = center;
+        it.radius = radius;
         it.castShadow = r->castShadow;
         it.transparent = r->color.a < 0.999f;
+        // A plane is one-sided and may be seen from below; a mirroring transform turns the winding round.
+        if (!settings.cullBackFaces || r->shape == Shape::Plane) it.faces = Faces::Both;
+        else it.faces = glm::determinant(glm::mat3(model)) < 0 ? Faces::FrontMirrored : Faces::Front;
+        it.open = r->shape == Shape::Mesh;
         items_.push_back(it);
     }
 }
@@ -364,23 +460,30 @@ void SceneRenderer::Gather() {
 void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye) {
     auto& list = passItems_[pass];
     list.clear();
+    const float shadowReach = std::max(settings.shadowDistance, 1.0f);
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (pass == kShadow && (!it.castShadow || it.transparent)) continue;
         if (pass == kOpaque && it.transparent) continue;
         if (pass == kTransparent && !it.transparent) continue;
+        // Casters whose shadows cannot reach the shadowed ground near the camera are left out.
+        if (pass == kShadow && glm::length(it.center - eye) - it.radius > shadowReach) continue;
         if (frustum && !frustum->IntersectsSphere(it.center, it.radius)) continue;
         list.push_back(i);
     }
-    std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) {
-        return std::less<GpuMesh*>()(items_[a].mesh, items_[b].mesh);
-    });
+    auto key = [&](uint32_t i) {
+        const Item& it = items_[i];
+        return std::make_tuple(reinterpret_cast<uintptr_t>(it.mesh), it.indexFirst, it.indexCount, it.faces, it.open);
+    };
+    std::sort(list.begin(), list.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     auto& runs = runs_[pass];
     runs.clear();
     for (uint32_t idx : list) {
         const Item& it = items_[idx];
-        if (runs.empty() || runs.back().mesh != it.mesh)
-            runs.push_back(Run{it.mesh, static_cast<uint32_t>(upload_.size()), 0, 1e30f});
+        if (runs.empty() || runs.back().mesh != it.mesh || runs.back().indexFirst != it.indexFirst ||
+            runs.back().indexCount != it.indexCount || runs.back().faces != it.faces || runs.back().open != it.open)
+            runs.push_back(Run{it.mesh, it.indexFirst, it.indexCount, it.faces, it.open,
+                               static_cast<uint32_t>(upload_.size()), 0, 1e30f});
         upload_.push_back(it.data);
         ++runs.back().count;
         const Vec3 d = it.center - eye;
@@ -391,10 +494,33 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye
         std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
 }
 
-void SceneRenderer::DrawRuns(Pass pass, bool depthOnly) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (const Run& run : runs_[pass]) {
-        glBindVertexArray(run.mesh->vao);
+void SceneRenderer::DrawRuns(Pass pass, DrawKind kind) {
+    const auto& runs = runs_[pass];
+    const size_t n = runs.size();
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
+    GLuint boundVao = 0;
+    int faces = -1;
+    for (size_t k = 0; k < n; ++k) {
+        const Run& run = runs[k];
+        if (run.mesh->vao != boundVao) {
+            glBindVertexArray(run.mesh->vao);
+            boundVao = run.mesh->vao;
+        }
+        // Surfaces face out where their triangles turn clockwise on screen (the world is left-handed). The light
+        // sees a mesh from above, where the faces towards it cover its outline even with its bottom left open;
+        // the camera may look into an open mesh from below, so it culls closed shapes only.
+        const bool cull = run.faces != Faces::Both && (kind == DrawKind::Shadow || !run.open);
+        const int state = cull ? static_cast<int>(run.faces) : static_cast<int>(Faces::Both);
+        if (state != faces) {
+            faces = state;
+            if (!cull) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(run.faces == Faces::Front ? GL_CW : GL_CCW);
+            }
+        }
         const size_t base = static_cast<size_t>(run.first) * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -403,19 +529,27 @@ void SceneRenderer::DrawRuns(Pass pass, bool depthOnly) {
                               reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, glow)));
-        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(run.indexFirst) * sizeof(uint32_t)),
                                 static_cast<GLsizei>(run.count));
-        const int64_t tris = static_cast<int64_t>(run.mesh->indexCount / 3) * run.count;
-        ++stats_.drawCalls;
-        if (depthOnly) {
-            ++stats_.shadowDrawCalls;
-            stats_.shadowTriangles += tris;
-        } else {
-            stats_.triangles += tris;
-            stats_.instances += static_cast<int>(run.count);
+        const int64_t tris = static_cast<int64_t>(run.indexCount / 3) * run.count;
+        switch (kind) {
+            case DrawKind::Shadow:
+                ++stats_.drawCalls;
+                ++stats_.shadowDrawCalls;
+                stats_.shadowTriangles += tris;
+                break;
+            case DrawKind::Colour:
+                ++stats_.drawCalls;
+                stats_.triangles += tris;
+                stats_.instances += static_cast<int>(run.count);
+                if (run.indexFirst != 0) stats_.reducedDetail += static_cast<int>(run.count);
+                break;
         }
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::CollectGarbage() {
@@ -464,12 +598,18 @@ void SceneRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!cam) return;
 
-    Gather();
-    CollectGarbage();
-
     Transform* ct = cam->transform();
     const Vec3 camPos = ct->position();
     const Quat camRot = ct->rotation();
+    View sight;
+    sight.eye = camPos;
+    sight.focalPixels = static_cast<float>(height) /
+                        (2.0f * std::tan(0.5f * std::clamp(cam->fieldOfView, 1.0f, 179.0f) * math::kDeg2Rad));
+    sight.nearClip = std::max(cam->nearClip, 1e-3f);
+    sight.drawDistance = settings.drawDistance > 0 ? std::min(settings.drawDistance, cam->farClip) : cam->farClip;
+    Gather(sight);
+    CollectGarbage();
+
     const Mat4 view = ViewMatrix(camPos, camRot);
     const Mat4 proj = PerspectiveProjection(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
                                             cam->nearClip, cam->farClip);
@@ -499,17 +639,11 @@ void SceneRenderer::Render(int width, int height) {
     }
     BuildPass(kOpaque, &camFrustum, camPos);
     BuildPass(kTransparent, &camFrustum, camPos);
-    stats_.culled = static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
+    stats_.culled = gatherCulled_ +
+                    static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t bytes = upload_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else if (bytes > 0) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+    // Every pass's instances in one write, before any draw reads them; the storage is kept across frames.
+    instances_.Write(GL_ARRAY_BUFFER, upload_.data(), upload_.size() * sizeof(Instance));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -522,8 +656,9 @@ void SceneRenderer::Render(int width, int height) {
             if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
             shadowSize_ = settings.shadowMapSize;
             glBindTexture(GL_TEXTURE_2D, shadowTex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                         GL_UNSIGNED_INT, nullptr);
+            // 16 bits over the light box's 400 m are 6 mm steps, far below the shadow bias: half the memory of 24.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_SHORT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -539,10 +674,10 @@ void SceneRenderer::Render(int width, int height) {
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(depthProgram_);
-        glUniformMatrix4fv(u_->depthViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        DrawRuns(kShadow, true);
+        DrawRuns(kShadow, DrawKind::Shadow);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -552,6 +687,11 @@ void SceneRenderer::Render(int width, int height) {
     int lampCount = 0;
     float lampData[kMaxLamps * 4] = {};
     float lampColors[kMaxLamps * 3] = {};
+    // Unused slots: dark, a metre across and far below the world, so they add nothing.
+    for (int i = 0; i < kMaxLamps; ++i) {
+        lampData[i * 4 + 1] = -1e6f;
+        lampData[i * 4 + 3] = 1.0f;
+    }
     if (settings.maxLamps > 0) {
         lamps_.clear();
         for (PointLight* l : PointLight::all())
@@ -575,8 +715,16 @@ void SceneRenderer::Render(int width, int height) {
     }
     stats_.lamps = lampCount;
 
-    const Uniforms& u = *u_;
-    glUseProgram(program_);
+    std::string error;
+    const Program* program = ProgramFor((lampCount > 0 ? 1 : 0) | (shadows ? 2 : 0), error);
+    if (!program) {
+        if (!programFailed_) Log::Error("The scene's shaders could not be built: " + error);
+        programFailed_ = true;
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    const Program& u = *program;
+    glUseProgram(u.id);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -587,21 +735,19 @@ void SceneRenderer::Render(int width, int height) {
     glUniform2f(u.fog, fogStart, fogEnd);
     glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);
     glUniform1i(u.lampsLit, lampsLit ? 1 : 0);
-    glUniform1i(u.shadows, shadows ? 1 : 0);
     glUniform1i(u.shadowMap, 0);
     glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    glUniform1i(u.lampCount, lampCount);
     glUniform4fv(u.lamps, kMaxLamps, lampData);
     glUniform3fv(u.lampColor, kMaxLamps, lampColors);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
 
-    DrawRuns(kOpaque, false);
+    DrawRuns(kOpaque, DrawKind::Colour);
     if (!runs_[kTransparent].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawRuns(kTransparent, false);
+        DrawRuns(kTransparent, DrawKind::Colour);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -8,6 +8,7 @@
 
 #include "engine/core/visual.h"
 #include "engine/render/frame.h"
+#include "engine/render/gl_buffer.h"
 
 namespace engine::render {
 
@@ -17,16 +18,26 @@ struct RenderStats {
     int64_t triangles = 0;    // triangles submitted by the camera passes
     int64_t shadowTriangles = 0;
     int instances = 0;        // mesh renderers drawn by the camera
-    int culled = 0;           // mesh renderers outside the camera's view
+    int culled = 0;           // mesh renderers not drawn: outside the view, too far or too small
+    int reducedDetail = 0;    // meshes drawn without their smallest triangles
     int lamps = 0;            // point lights in use
 };
 
 struct RendererSettings {
     bool shadows = true;
     int shadowMapSize = 2048;
-    float shadowDistance = 120.0f;  // metres around the camera that receive shadows
+    float shadowDistance = 120.0f;  // metres around the camera that receive shadows; casters farther go
     // Point lights nearest the camera that light the frame (at most 16).
     int maxLamps = 16;
+    // Nothing farther than this many metres is drawn (0: the camera's far clip).
+    float drawDistance = 0;
+    // Objects smaller on screen than this many pixels across are not drawn.
+    float minPixelSize = 1.0f;
+    // Meshes leave out triangles smaller on screen than this many square pixels (0: full detail).
+    float detailPixels = 2.0f;
+    // Closed shapes draw only the faces turned towards the camera, meshes only those towards the light in
+    // the shadow pass; planes always draw both sides.
+    bool cullBackFaces = true;
 };
 
 class SceneRenderer {
@@ -53,23 +64,35 @@ public:
 
 private:
     struct Item;
+    enum class Faces : uint8_t { Front, FrontMirrored, Both };
     struct Run {
         GpuMesh* mesh;
-        uint32_t first, count;
+        uint32_t indexFirst, indexCount;  // the part of the mesh's indices drawn
+        Faces faces;
+        bool open;
+        uint32_t first, count;            // instances
         float distance;  // squared, of the run's nearest instance from the camera
     };
+    // What Gather needs of the camera to cull and pick detail.
+    struct View {
+        Vec3 eye;
+        float focalPixels;  // screen pixels across one metre seen from one metre away
+        float nearClip, drawDistance;
+    };
+    struct Program;
+    Program* ProgramFor(int variant, std::string& error);
     enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kPassCount = 3 };
 
     GpuMesh* Upload(const MeshData& data, GpuMesh* into);
     GpuMesh* MeshFor(const MeshRenderer& r);
-    void Gather();
+    void Gather(const View& view);
     void BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye);
-    void DrawRuns(Pass pass, bool depthOnly);
+    enum class DrawKind { Shadow, Colour };
+    void DrawRuns(Pass pass, DrawKind kind);
     void CollectGarbage();
 
-    uint32_t program_ = 0, depthProgram_ = 0;
-    uint32_t instanceBuffer_ = 0;
-    size_t instanceCapacity_ = 0;
+    uint32_t program_ = 0, depthProgram_ = 0;  // program_: the first colour program, made at Init
+    StreamBuffer instances_;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
 
@@ -81,6 +104,7 @@ private:
     std::vector<Item> items_;
     std::vector<uint32_t> passItems_[kPassCount];
     std::vector<Run> runs_[kPassCount];
+    int gatherCulled_ = 0;
     std::vector<Instance> upload_;
     struct LampRef {
         PointLight* light;
@@ -90,8 +114,10 @@ private:
     uint64_t frame_ = 0;
     RenderStats stats_;
 
-    struct Uniforms;
-    std::unique_ptr<Uniforms> u_;
+    // Colour programs without the code the frame does not use: by lamps (bit 0) and shadows (bit 1).
+    std::unique_ptr<Program> programs_[4];
+    int depthViewProj_ = -1;
+    bool programFailed_ = false;
 };
 
 }  // namespace engine::render

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/painter.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -96,10 +97,7 @@ bool UiPainter::RegisterSprite(const std::string& name, int width, int height, c
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetLinearClamped();
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }

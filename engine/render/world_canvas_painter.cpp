@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,18 +54,6 @@ bool WorldCanvasPainter::Init(std::string& error) {
     if (!program_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(QuadVertex), nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 
@@ -74,13 +61,14 @@ void WorldCanvasPainter::Shutdown() {
     for (auto& t : targets_) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
         if (t->texture) glDeleteTextures(1, &t->texture);
+        if (t->quadVao) glDeleteVertexArrays(1, &t->quadVao);
+        t->quad.Free();
+        t->lists.Free();
     }
     targets_.clear();
     list_.reset();
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
     if (program_) glDeleteProgram(program_);
-    vao_ = vbo_ = program_ = 0;
+    program_ = 0;
 }
 
 uint32_t WorldCanvasPainter::Texture(std::string_view name, int* width, int* height) const {
@@ -101,6 +89,16 @@ WorldCanvasPainter::Target& WorldCanvasPainter::TargetFor(const std::string& nam
         targets_.push_back(std::make_unique<Target>());
         t = targets_.back().get();
         t->name = name;
+        // Each canvas's quad has a buffer of its own, written once a frame.
+        glGenVertexArrays(1, &t->quadVao);
+        glBindVertexArray(t->quadVao);
+        t->quad.Reserve(GL_ARRAY_BUFFER, 6 * sizeof(QuadVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
     }
     if (t->width != width || t->height != height) {
         t->width = width;
@@ -155,7 +153,7 @@ void WorldCanvasPainter::Render(const UISystem& ui, UiPainter& uiPainter, Painte
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(&data);
+        painter.RenderDrawData(data, target.lists);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         ++stats_.drawCalls;
@@ -174,9 +172,8 @@ void WorldCanvasPainter::Render(const UISystem& ui, UiPainter& uiPainter, Painte
         glUniform1i(uTexture_, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, target.texture);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+        glBindVertexArray(target.quadVao);
+        target.quad.Write(GL_ARRAY_BUFFER, quad, sizeof quad);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);

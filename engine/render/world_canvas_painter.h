@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/painter.h"
+
 struct ImDrawList;
 
 namespace engine {
@@ -15,7 +17,6 @@ class UISystem;
 
 namespace engine::render {
 
-class Painter;
 class UiPainter;
 
 struct WorldCanvasStats {
@@ -44,12 +45,15 @@ private:
         std::string name;
         uint32_t fbo = 0, texture = 0;
         int width = 0, height = 0;
+        uint32_t quadVao = 0;
+        StreamBuffer quad;
+        DrawListBuffers lists;
     };
     Target& TargetFor(const std::string& name, int width, int height);
 
     std::vector<std::unique_ptr<Target>> targets_;
     std::unique_ptr<ImDrawList> list_;
-    uint32_t program_ = 0, vao_ = 0, vbo_ = 0;
+    uint32_t program_ = 0;
     int uViewProj_ = -1, uTexture_ = -1;
     WorldCanvasStats stats_;
 };
