@@ -135,6 +135,23 @@ void BM_Frame10kSleepingRoutines(benchmark::State& st) {
 }
 BENCHMARK(BM_Frame10kSleepingRoutines)->Unit(benchmark::kMicrosecond);
 
+// 10,000 routines waking once a second, started over a second of frames: each frame about 1/60 of them
+// are due, the rest sleep.
+void BM_Frame10kStaggeredRoutines(benchmark::State& st) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    auto* host = GameObject::Create("h")->AddComponent<Idle>();
+    for (int f = 0; f < 60; ++f) {
+        for (int i = 0; i < 10000 / 60 + 1; ++i) host->StartCoroutine(Sleeper(1.0f));
+        rt.Step(1.0f / 60);
+    }
+    const long before = AllocCount();
+    for (auto _ : st) rt.Step(1.0f / 60);
+    st.counters["allocs_per_frame"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(st.iterations());
+}
+BENCHMARK(BM_Frame10kStaggeredRoutines)->Unit(benchmark::kMicrosecond);
+
 // A frame that destroys one object among 1,000 that each hold a routine, a delayed call and a tween.
 void BM_FrameDestroyingOneOf1kBusyObjects(benchmark::State& st) {
     Engine eng = Engine::ForTest();
@@ -221,6 +238,21 @@ void BM_PlainLerpLoop10k(benchmark::State& st) {
     benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_PlainLerpLoop10k)->Unit(benchmark::kMicrosecond);
+
+// The same loop handing each value to its own setter, as a tween must: the floor for callback tweens.
+void BM_PlainLerpLoopWithSetters10k(benchmark::State& st) {
+    std::vector<float> values(10000), t(10000, 0);
+    std::vector<std::function<void(float)>> setters;
+    for (size_t i = 0; i < values.size(); ++i) setters.emplace_back([&values, i](float v) { values[i] = v; });
+    for (auto _ : st)
+        for (size_t i = 0; i < values.size(); ++i) {
+            t[i] += 1.0f / 60;
+            const float p = t[i] / 1e9f;
+            setters[i](1.0f - (1.0f - p) * (1.0f - p));
+        }
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_PlainLerpLoopWithSetters10k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

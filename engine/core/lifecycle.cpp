@@ -255,6 +255,7 @@ void Runtime::DestroyObjectTree(GameObject* go) {
         if (c->awoken_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
         c->destroyed_ = true;
         if (c->startPending_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, (Component*)nullptr);
+        Tweens::TargetGone(c);
         for (System* s : systems_) s->OnComponentDestroyed(c);
     }
     // A destroyed component can start no routine and take no delayed call, so one pass over each
@@ -282,7 +283,7 @@ void Runtime::DestroyComponent(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     if (c->startPending_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, (Component*)nullptr);
-    StopRoutinesStartedBy(c->GetInstanceID());
+    StopRoutinesStartedBy(c);
     CancelInvokes(c, {}, true);
     if (const int n = Tweens::Kill(c, false))
         Log::Warning(std::to_string(n) + " tween(s) stopped: their target '" + c->name() + "' was destroyed.");

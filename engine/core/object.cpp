@@ -57,7 +57,7 @@ void Component::StopCoroutine(const RoutineHandle& handle) {
     if (handle.record()) Runtime::Current().StopRoutine(handle.record());
 }
 
-void Component::StopAllCoroutines() { Runtime::Current().StopRoutinesStartedBy(GetInstanceID()); }
+void Component::StopAllCoroutines() { Runtime::Current().StopRoutinesStartedBy(this); }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
     Runtime::Current().AddInvoke(this, std::move(name), seconds, 0.0f, std::move(call));

@@ -76,7 +76,21 @@ Runtime::~Runtime() {
     const EventMute mute;
     Tweens::KillAll(false);
     DestroyRoots(nullptr);
-    routines_.clear();
+    // Ending a routine runs its frame's destructors, which may stop others: the lists are emptied first.
+    {
+        auto records = std::move(routineSlots_);
+        routineSlots_.clear();
+        freeRoutineSlots_.clear();
+        routinesByOwner_.clear();
+        gameTimers_.Clear();
+        realTimers_.Clear();
+        polledWaits_.clear();
+        recordWaits_.clear();
+        fixedWaits_.clear();
+        records.clear();
+    }
+    invokesByObject_.clear();
+    invokeTimers_.Clear();
     invokes_.clear();
     objects_.clear();
     for (System* s : systems_) s->runtime_ = nullptr;

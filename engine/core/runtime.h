@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <deque>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
+#include "engine/core/timer_queue.h"
 
 namespace engine {
 
@@ -161,7 +164,8 @@ public:
         std::function<void()> builder;
     };
     const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
-    size_t routineCount() const { return routines_.size(); }
+    // Routines and tasks not yet ended or stopped.
+    size_t routineCount() const { return liveRoutines_; }
 
     // The clock, read-only here: Time sets the scale, Step moves it on.
     double gameTime() const { return gameTime_; }
@@ -215,7 +219,7 @@ private:
                                bool isTask, RoutineRecord* parent);
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
-    void StopRoutinesStartedBy(int componentId);
+    void StopRoutinesStartedBy(const Component* c);
     void StopAndCancelForComponentsOf(GameObject* go);
 
     // Delayed calls.
@@ -283,29 +287,55 @@ private:
         double at;
     };
     std::vector<PendingDestroy> pendingDestroy_;
-    std::vector<std::shared_ptr<RoutineRecord>> routines_;
+    // Routines: each live record has a slot and is listed under its owning object; each wait it holds
+    // is one entry in the queue of its kind, so a frame looks only at what is due and a destroy only at
+    // the object's own routines. Entries name the slot and the wait's ticket: one whose record has moved
+    // on to another wait, or gone, is dropped when met.
+    struct ScheduledRecord;
+    std::vector<std::shared_ptr<ScheduledRecord>> routineSlots_;
+    std::vector<uint32_t> freeRoutineSlots_;
+    size_t liveRoutines_ = 0;
+    uint64_t routineOrder_ = 0, waitTicket_ = 0;
+    TimerQueue gameTimers_, realTimers_;
+    std::vector<TimerEntry> polledWaits_;  // next frame and predicates: checked every frame
+    std::vector<TimerEntry> recordWaits_;  // on another routine: checked in physics steps too
+    std::vector<TimerEntry> fixedWaits_;   // the next physics step
+    struct OwnedList {
+        uint32_t first, last;  // slots
+    };
+    std::unordered_map<int, OwnedList> routinesByOwner_;  // by object id
+    std::vector<TimerEntry> passEntries_;  // a pass's candidates, in start order
     void StopRecord(RoutineRecord* r);
-    // What the last full pass over the routines found waiting, so a pass that can resume nothing is
-    // skipped: routines asleep on a timer cost nothing until the earliest is due. A resume or stop
-    // outside the pass, or a new routine, makes the next pass a full one.
-    struct WaitSummary {
-        bool stale = true;
-        size_t fixed = 0;   // waits checked in the physics phase
-        size_t polled = 0;  // waits checked every frame (next frame, predicates, other routines)
-        double gameDue = 0, realDue = 0;
-    } waits_;
-    const RoutineRecord* passing_ = nullptr;  // the record the pass is at
+    void Enqueue(ScheduledRecord* r);
+    void Release(ScheduledRecord* r);
+    ScheduledRecord* Holder(const TimerEntry& e) const;
+    void Prefetch(uint32_t slot, bool frame) const;
+    // Moves the entries still held from a list to the pass.
+    void CollectWaits(std::vector<TimerEntry>& from);
+
+    // Delayed calls: in slots that keep their place while a call runs, listed under their object, their
+    // times in a queue.
     struct InvokeEntry {
-        int componentId;
+        int componentId = 0, objectId = 0;
         std::weak_ptr<Object> component;
         std::string name;
-        double at;
-        float repeat;
+        double at = 0;
+        float repeat = 0;
         std::function<void()> fn;
-        bool cancelled;
-        uint64_t frameAdded;
+        bool cancelled = true;
+        uint64_t frameAdded = 0, order = 0, ticket = 0;
+        uint32_t prevOfObject = 0, nextOfObject = 0;
     };
-    std::vector<InvokeEntry> invokes_;
+    std::deque<InvokeEntry> invokes_;
+    std::vector<uint32_t> freeInvokeSlots_;
+    std::vector<uint32_t> cancelledInvokes_;  // freed once no call is running
+    TimerQueue invokeTimers_;
+    std::unordered_map<int, uint32_t> invokesByObject_;
+    uint64_t invokeOrder_ = 0, invokeTicket_ = 0;
+    int invokeDepth_ = 0;
+    std::vector<TimerEntry> dueInvokes_;
+    void CancelInvoke(uint32_t slot);
+    void FreeCancelledInvokes();
     std::vector<System*> systems_;  // every scheduled one, in the order first scheduled
     std::vector<System*> stages_[kStageCount];
     std::vector<SceneEntry> sceneList_;

@@ -1,15 +1,20 @@
 #include "engine/core/tween.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
 
-float ApplyEase(Ease e, float t) {
-    t = math::Clamp01(t);
+namespace {
+// Inline here: every tween of every frame goes through it.
+inline float Eased(Ease e, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
     switch (e) {
         case Ease::Linear: return t;
         case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
@@ -24,117 +29,214 @@ float ApplyEase(Ease e, float t) {
     }
     return t;
 }
+}  // namespace
+
+float ApplyEase(Ease e, float t) { return Eased(e, t); }
 
 namespace {
 
-struct TweenData {
-    TweenId id;
-    std::weak_ptr<Object> target;
-    const Object* targetRaw = nullptr;
-    float duration = 0;
-    float delay = 0;
-    float elapsed = 0;  // after the delay
-    float delayElapsed = 0;
-    Ease ease = Ease::OutQuad;
-    bool unscaled = false;
-    bool begun = false;
-    bool killed = false;
-    std::function<void()> begin;
-    std::function<void(float)> apply;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+enum TweenFlag : uint8_t {
+    kBegun = 1,
+    kKilled = 2,
+    kGone = 4,       // its target was destroyed: it stops at the next advance
+    kUnscaled = 8,
+    kHasUpdate = 16,
+    kDirect = 32,    // a float tween: its setter takes from + (to - from) * eased
 };
 
+constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
+// What an advance reads of every tween, in 32 bytes; the calls live beside it.
+struct TweenHot {
+    float elapsed = 0;  // after the delay
+    float duration = 0;
+    float delay = 0;
+    float delayElapsed = 0;
+    float from = 0, to = 0;
+    uint8_t ease = static_cast<uint8_t>(Ease::OutQuad);
+    uint8_t flags = 0;
+    uint32_t nextOfTarget = kNoSlot;
+    Ease easing() const { return static_cast<Ease>(ease); }
+};
+static_assert(sizeof(TweenHot) == 32);
+
+struct TweenHooks {
+    std::function<void()> begin, onUpdate, onComplete;
+};
+
+// Tweens in creation order, in slots side by side. The calls sit in deques, which keep each one in place
+// while it runs even if it adds tweens; slots close up only between advances, once enough are dead.
 struct TweenState {
-    std::vector<std::unique_ptr<TweenData>> list;
+    std::vector<TweenHot> hot;
+    std::deque<std::function<void(float)>> apply;
+    std::deque<TweenHooks> hooks;
+    std::vector<TweenId> ids;  // ascending: a reference finds its tween by bisection
+    std::vector<const Object*> targets;
+    struct TargetList {
+        uint32_t first, last;
+    };
+    std::unordered_map<const Object*, TargetList> byTarget;
     TweenId nextId = 1;
     int depth = 0;
-    bool anyKilled = false;  // so a frame with no kill does not walk the list twice
+    size_t dead = 0;
 };
 
 TweenState& S() { return Runtime::Current().State<TweenState>(); }
 
-TweenData* FindTween(TweenId id) {
-    for (auto& t : S().list)
-        if (t->id == id && !t->killed) return t.get();
-    return nullptr;
+uint32_t FindTween(TweenId id) {
+    const TweenState& st = S();
+    auto it = std::lower_bound(st.ids.begin(), st.ids.end(), id);
+    if (it == st.ids.end() || *it != id) return kNoSlot;
+    const auto slot = static_cast<uint32_t>(it - st.ids.begin());
+    return (st.hot[slot].flags & kKilled) ? kNoSlot : slot;
 }
 
-bool TargetGone(const TweenData& t) {
-    if (!t.targetRaw) return false;
-    // Not expired means the raw pointer is still the live target.
-    return t.target.expired() || t.targetRaw->destroyed();
-}
-
-TweenRef Add(Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply) {
-    auto t = std::make_unique<TweenData>();
-    t->id = S().nextId++;
-    if (target) {
-        t->target = target->weak_from_this();
-        t->targetRaw = target;
+void Link(TweenState& st, uint32_t slot) {
+    const Object* target = st.targets[slot];
+    if (!target) return;
+    auto [it, fresh] = st.byTarget.try_emplace(target, TweenState::TargetList{slot, slot});
+    if (!fresh) {
+        st.hot[it->second.last].nextOfTarget = slot;
+        it->second.last = slot;
     }
-    t->duration = std::max(0.0f, duration);
-    t->begin = std::move(begin);
-    t->apply = std::move(apply);
-    const TweenId id = t->id;
-    S().list.push_back(std::move(t));
+}
+
+TweenRef Add(Object* target, float duration, std::function<void()> begin, std::function<void(float)> apply,
+             bool direct = false, float from = 0, float to = 0) {
+    TweenState& st = S();
+    TweenHot h;
+    h.duration = std::max(0.0f, duration);
+    h.from = from;
+    h.to = to;
+    if (direct) h.flags |= kDirect;
+    const auto slot = static_cast<uint32_t>(st.hot.size());
+    st.hot.push_back(h);
+    st.apply.push_back(std::move(apply));
+    st.hooks.push_back(TweenHooks{std::move(begin), nullptr, nullptr});
+    const TweenId id = st.nextId++;
+    st.ids.push_back(id);
+    st.targets.push_back(target);
+    Link(st, slot);
     return TweenRef(id);
 }
 
-void Finish(TweenData& t) {
-    if (!t.begun) {
-        t.begun = true;
-        if (t.begin) t.begin();
+void MarkKilled(TweenState& st, uint32_t slot) {
+    st.hot[slot].flags |= kKilled;
+    ++st.dead;
+}
+
+// Calls may add tweens (the vectors may move): slots are used by index, never held across a call.
+void Finish(uint32_t slot) {
+    TweenState& st = S();
+    if (!(st.hot[slot].flags & kBegun)) {
+        st.hot[slot].flags |= kBegun;
+        if (st.hooks[slot].begin) st.hooks[slot].begin();
     }
-    if (t.apply) t.apply(ApplyEase(t.ease, 1.0f));
-    if (t.onComplete) {
-        auto f = std::move(t.onComplete);
+    const TweenHot& t = st.hot[slot];
+    const float e = Eased(t.easing(), 1.0f);
+    if (st.apply[slot]) st.apply[slot]((t.flags & kDirect) ? t.from + (t.to - t.from) * e : e);
+    if (st.hooks[slot].onComplete) {
+        auto f = std::move(st.hooks[slot].onComplete);
+        st.hooks[slot].onComplete = nullptr;
         f();
     }
 }
 
+// Closes up the dead slots once they are a quarter of all, between advances and kills.
 void Compact() {
     TweenState& st = S();
-    if (st.depth != 0 || !st.anyKilled) return;
-    std::erase_if(st.list, [](const std::unique_ptr<TweenData>& t) { return t->killed; });
-    st.anyKilled = false;
+    if (st.depth != 0 || st.dead < std::max<size_t>(64, st.hot.size() / 4)) return;
+    size_t w = 0;
+    for (size_t r = 0; r < st.hot.size(); ++r) {
+        if (st.hot[r].flags & kKilled) continue;
+        if (w != r) {
+            st.hot[w] = st.hot[r];
+            st.apply[w] = std::move(st.apply[r]);
+            st.hooks[w] = std::move(st.hooks[r]);
+            st.ids[w] = st.ids[r];
+            st.targets[w] = st.targets[r];
+        }
+        ++w;
+    }
+    st.hot.resize(w);
+    st.apply.resize(w);
+    st.hooks.resize(w);
+    st.ids.resize(w);
+    st.targets.resize(w);
+    st.dead = 0;
+    st.byTarget.clear();
+    for (uint32_t slot = 0; slot < w; ++slot) {
+        st.hot[slot].nextOfTarget = kNoSlot;
+        Link(st, slot);
+    }
+}
+
+// Kills a live tween, first finishing it when asked and its target is still there; false if dead already.
+bool KillSlot(TweenState& st, uint32_t slot, bool complete) {
+    const uint8_t f = st.hot[slot].flags;
+    if (f & kKilled) return false;
+    MarkKilled(st, slot);
+    if (complete && !(f & kGone)) Finish(slot);
+    return true;
+}
+
+// Kills every live tween of the target (in creation order, those added meanwhile too).
+int KillTarget(const Object* target, bool complete) {
+    TweenState& st = S();
+    auto it = st.byTarget.find(target);
+    if (it == st.byTarget.end()) return 0;
+    int n = 0;
+    ++st.depth;
+    for (uint32_t slot = it->second.first; slot != kNoSlot; slot = st.hot[slot].nextOfTarget)
+        n += KillSlot(st, slot, complete) ? 1 : 0;
+    --st.depth;
+    return n;
 }
 
 }  // namespace
 
 TweenRef& TweenRef::SetDelay(float s) {
-    if (auto* t = FindTween(id_)) t->delay = std::max(0.0f, s);
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) S().hot[slot].delay = std::max(0.0f, s);
     return *this;
 }
 TweenRef& TweenRef::SetEase(Ease e) {
-    if (auto* t = FindTween(id_)) t->ease = e;
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) S().hot[slot].ease = static_cast<uint8_t>(e);
     return *this;
 }
 TweenRef& TweenRef::OnUpdate(std::function<void()> f) {
-    if (auto* t = FindTween(id_)) t->onUpdate = std::move(f);
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) {
+        TweenState& st = S();
+        if (f) st.hot[slot].flags |= kHasUpdate;
+        else st.hot[slot].flags &= static_cast<uint8_t>(~kHasUpdate);
+        st.hooks[slot].onUpdate = std::move(f);
+    }
     return *this;
 }
 TweenRef& TweenRef::OnComplete(std::function<void()> f) {
-    if (auto* t = FindTween(id_)) t->onComplete = std::move(f);
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) S().hooks[slot].onComplete = std::move(f);
     return *this;
 }
 TweenRef& TweenRef::SetUnscaled(bool on) {
-    if (auto* t = FindTween(id_)) t->unscaled = on;
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) {
+        TweenHot& t = S().hot[slot];
+        if (on) t.flags |= kUnscaled;
+        else t.flags &= static_cast<uint8_t>(~kUnscaled);
+    }
     return *this;
 }
 void TweenRef::Kill(bool complete) {
-    if (auto* t = FindTween(id_)) {
-        t->killed = true;
-        S().anyKilled = true;
-        if (complete && !TargetGone(*t)) Finish(*t);
+    if (const uint32_t slot = FindTween(id_); slot != kNoSlot) {
+        TweenState& st = S();
+        ++st.depth;
+        KillSlot(st, slot, complete);
+        --st.depth;
         Compact();
     }
 }
-bool TweenRef::active() const { return FindTween(id_) != nullptr; }
+bool TweenRef::active() const { return FindTween(id_) != kNoSlot; }
 
 TweenRef Tweens::Float(Object* target, float from, float to, float duration, std::function<void(float)> setter) {
-    return Add(target, duration, nullptr,
-               [from, to, setter = std::move(setter)](float e) { setter(from + (to - from) * e); });
+    return Add(target, duration, nullptr, std::move(setter), true, from, to);
 }
 
 TweenRef Tweens::Vector(Object* target, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
@@ -217,83 +319,94 @@ TweenRef Tweens::Delay(Object* target, float duration) { return Add(target, dura
 
 int Tweens::Kill(const Object* target, bool complete) {
     if (!target) return 0;
-    int n = 0;
-    for (size_t i = 0; i < S().list.size(); ++i) {
-        TweenData* t = S().list[i].get();
-        if (t->killed || t->targetRaw != target) continue;
-        t->killed = true;
-        S().anyKilled = true;
-        ++n;
-        if (complete && !TargetGone(*t)) Finish(*t);
-    }
+    const int n = KillTarget(target, complete);
     Compact();
     return n;
 }
 
+void Tweens::TargetGone(const Object* target) {
+    TweenState& st = S();
+    auto it = st.byTarget.find(target);
+    if (it == st.byTarget.end()) return;
+    for (uint32_t slot = it->second.first; slot != kNoSlot; slot = st.hot[slot].nextOfTarget)
+        st.hot[slot].flags |= kGone;
+}
+
 int Tweens::KillAll(bool complete) {
+    TweenState& st = S();
     int n = 0;
-    for (size_t i = 0; i < S().list.size(); ++i) {
-        TweenData* t = S().list[i].get();
-        if (t->killed) continue;
-        t->killed = true;
-        S().anyKilled = true;
-        ++n;
-        if (complete && !TargetGone(*t)) Finish(*t);
-    }
+    ++st.depth;
+    // Tweens a completion adds are killed too.
+    for (uint32_t slot = 0; slot < st.hot.size(); ++slot) n += KillSlot(st, slot, complete) ? 1 : 0;
+    --st.depth;
     Compact();
     return n;
 }
 
 int Tweens::ActiveCount() {
-    int n = 0;
-    for (auto& t : S().list) n += t->killed ? 0 : 1;
-    return n;
+    const TweenState& st = S();
+    return static_cast<int>(st.hot.size() - st.dead);
 }
 
 bool Tweens::IsTweening(const Object* target) {
-    for (auto& t : S().list)
-        if (!t->killed && t->targetRaw == target) return true;
+    const TweenState& st = S();
+    auto it = st.byTarget.find(target);
+    if (it == st.byTarget.end()) return false;
+    for (uint32_t slot = it->second.first; slot != kNoSlot; slot = st.hot[slot].nextOfTarget)
+        if (!(st.hot[slot].flags & kKilled)) return true;
     return false;
 }
 
 void Tweens::Advance(float scaledDt, float realDt) {
-    auto& list = S().list;
-    const size_t n = list.size();
-    ++S().depth;
+    TweenState& st = S();
+    const size_t n = st.hot.size();
+    ++st.depth;
+    // Tweens added by these calls advance from the next frame; a call may move the slots, so each is
+    // read again by index after one.
     for (size_t i = 0; i < n; ++i) {
-        TweenData* t = list[i].get();
-        if (t->killed) continue;
-        if (TargetGone(*t)) {
-            t->killed = true;
-            S().anyKilled = true;
-            Log::Warning("Tween " + std::to_string(t->id) + " stopped: its target is gone.");
+        TweenHot* t = &st.hot[i];
+        if (t->flags & (kKilled | kGone)) {
+            if (!(t->flags & kKilled)) {
+                MarkKilled(st, static_cast<uint32_t>(i));
+                Log::Warning("Tween " + std::to_string(st.ids[i]) + " stopped: its target is gone.");
+            }
             continue;
         }
-        float dt = t->unscaled ? realDt : scaledDt;
+        float dt = (t->flags & kUnscaled) ? realDt : scaledDt;
         if (t->delayElapsed < t->delay) {
             t->delayElapsed += dt;
             if (t->delayElapsed < t->delay) continue;
             dt = t->delayElapsed - t->delay;
         }
-        if (!t->begun) {
-            t->begun = true;
-            if (t->begin) t->begin();
+        if (!(t->flags & kBegun)) {
+            t->flags |= kBegun;
+            if (st.hooks[i].begin) {
+                st.hooks[i].begin();
+                t = &st.hot[i];
+            }
         }
         t->elapsed += dt;
         const float p = t->duration <= 0 ? 1.0f : std::min(1.0f, t->elapsed / t->duration);
-        if (t->apply) t->apply(ApplyEase(t->ease, p));
-        if (t->killed) continue;
-        if (t->onUpdate) t->onUpdate();
-        if (p >= 1.0f && !t->killed) {
-            t->killed = true;
-            S().anyKilled = true;
-            if (t->onComplete) {
-                auto f = std::move(t->onComplete);
+        const float e = Eased(t->easing(), p);
+        if (const auto& apply = st.apply[i]) {
+            apply((t->flags & kDirect) ? t->from + (t->to - t->from) * e : e);
+            t = &st.hot[i];
+        }
+        if (t->flags & kKilled) continue;
+        if (t->flags & kHasUpdate) {
+            st.hooks[i].onUpdate();
+            t = &st.hot[i];
+        }
+        if (p >= 1.0f && !(t->flags & kKilled)) {
+            MarkKilled(st, static_cast<uint32_t>(i));
+            if (st.hooks[i].onComplete) {
+                auto f = std::move(st.hooks[i].onComplete);
+                st.hooks[i].onComplete = nullptr;
                 f();
             }
         }
     }
-    --S().depth;
+    --st.depth;
     Compact();
 }
 

@@ -55,6 +55,9 @@ public:
 
     // Kills every tween of the target; with complete, each is first set to its end and completed.
     static int Kill(const Object* target, bool complete = false);
+    // The target was destroyed without a kill (a component going with its object): its tweens stop,
+    // saying so, at the next advance.
+    static void TargetGone(const Object* target);
     static int KillAll(bool complete = false);
     static int ActiveCount();
     static bool IsTweening(const Object* target);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/assembly/engine.h"
@@ -278,4 +281,128 @@ TEST_F(RoutineTest, SleepersWakeOnTheirFrameWhateverStartsOrStopsBetween) {
     EXPECT_NEAR(late[0], 0.8, 0.051) << "the first frame at or past 0.75 s";
     EXPECT_EQ(after, 1);
     EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+// Whatever each waits on, the routines that can go on in a frame go on in the order they started.
+TEST_F(RoutineTest, RoutinesDueInOneFrameGoOnInTheOrderTheyStarted) {
+    std::vector<char> order;
+    auto timed = [](std::vector<char>* o, char name) -> Routine {
+        co_await WaitForSeconds(0.05f);
+        o->push_back(name);
+    };
+    auto eachFrame = [](std::vector<char>* o, char name) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            if (Time::time() >= 0.05 - 1e-6) {
+                o->push_back(name);
+                co_return;
+            }
+        }
+    };
+    auto untilDue = [](std::vector<char>* o, char name) -> Routine {
+        co_await WaitUntil([] { return Time::time() >= 0.05 - 1e-6; });
+        o->push_back(name);
+    };
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    host->StartCoroutine(untilDue(&order, 'a'));
+    host->StartCoroutine(timed(&order, 'b'));
+    other->StartCoroutine(eachFrame(&order, 'c'));
+    RunTask([](std::vector<char>* o) -> Task {
+        co_await Delay(50);
+        o->push_back('d');
+    }(&order));
+    host->StartCoroutine(timed(&order, 'e'));
+    for (int i = 0; i < 5; ++i) rt.Step(0.01f);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "abcde");
+}
+
+TEST_F(RoutineTest, LongWaitsBigJumpsAndTimesThatNeverComeAreKept) {
+    std::vector<double> minute, hour, never, infinite;
+    host->StartCoroutine(Ticker(&minute, 60.0f, 2));
+    host->StartCoroutine(Ticker(&hour, 3600.0f, 1));
+    host->StartCoroutine(Ticker(&never, std::nanf(""), 1));
+    host->StartCoroutine(Ticker(&infinite, std::numeric_limits<float>::infinity(), 1));
+    rt.Advance(59.9f, 0.1f);
+    EXPECT_TRUE(minute.empty());
+    rt.Advance(0.2f, 0.1f);
+    ASSERT_EQ(minute.size(), 1u);
+    EXPECT_NEAR(minute[0], 60.0, 0.11);
+    // One frame of a whole hour: every wait it passes is due at once.
+    rt.Step(3600.0f);
+    EXPECT_EQ(minute.size(), 2u);
+    EXPECT_EQ(hour.size(), 1u);
+    rt.Advance(10.0f, 0.5f);
+    EXPECT_TRUE(never.empty());
+    EXPECT_TRUE(infinite.empty());
+    EXPECT_EQ(rt.routineCount(), 2u) << "the two that wait for ever";
+    GameObject::Destroy(go);
+    rt.Step(0.01f);
+    EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DelayedCallsKeepTheirOrderAndMayCancelOrAddFromInsideACall) {
+    std::vector<std::string> calls;
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    host->Invoke("first", 0.05f, [&] { calls.push_back("first"); });
+    other->Invoke("second", 0.05f, [&] {
+        calls.push_back("second");
+        // Cancelling itself and others, adding one with the same name: the new one waits its turn.
+        other->CancelInvoke("second");
+        host->CancelInvoke("third");
+        other->Invoke("second", 0.05f, [&] { calls.push_back("second again"); });
+    });
+    host->Invoke("third", 0.05f, [&] { calls.push_back("third"); });
+    int ticks = 0;
+    host->InvokeRepeating("tick", 0.0f, 0.001f, [&] { ++ticks; });
+    for (int i = 0; i < 5; ++i) rt.Step(0.01f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(ticks, 5) << "a repeating call runs at most once a frame, from the frame after it was added";
+    for (int i = 0; i < 5; ++i) rt.Step(0.01f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second again"}));
+    EXPECT_TRUE(host->IsInvoking("tick"));
+    EXPECT_FALSE(other->IsInvoking("second"));
+    GameObject::Destroy(host->gameObject());
+    rt.Step(0.01f);  // the object goes at the end of this frame
+    rt.Step(0.01f);
+    EXPECT_EQ(ticks, 11) << "nothing of a destroyed object is called";
+}
+
+TEST(Tweens, ManyKillsLeaveTheOthersFoundInTheirOrderAndComponentsGoWithTheirObject) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    auto* go = GameObject::Create("t");
+    // Two hundred tweens on one value, every fourth kept: the newest kept one sets it last each frame.
+    float v = 0;
+    std::vector<TweenRef> refs;
+    for (int i = 0; i < 200; ++i)
+        refs.push_back(Tweens::Float(go, static_cast<float>(i), static_cast<float>(i), 1.0f, [&](float x) { v = x; }));
+    for (int i = 0; i < 200; ++i)
+        if (i % 4 != 0) refs[static_cast<size_t>(i)].Kill();
+    rt.Step(0.01f);
+    EXPECT_FLOAT_EQ(v, 196.0f);
+    EXPECT_EQ(Tweens::ActiveCount(), 50);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(refs[static_cast<size_t>(i)].active(), i % 4 == 0) << i;
+    refs[196].SetEase(Ease::Linear).Kill(true);
+    EXPECT_FLOAT_EQ(v, 196.0f) << "completed at its end";
+    rt.Step(0.01f);
+    EXPECT_FLOAT_EQ(v, 192.0f);
+    EXPECT_TRUE(Tweens::IsTweening(go));
+    EXPECT_EQ(Tweens::Kill(go), 49);
+    EXPECT_FALSE(Tweens::IsTweening(go));
+
+    // A tween on a component stops, saying so once, when the component goes with its object.
+    auto* holder = GameObject::Create("holder");
+    auto* part = holder->AddComponent<Host>();
+    int touched = 0;
+    Tweens::Float(part, 0, 1, 1.0f, [&](float) { ++touched; });
+    Tweens::Move(holder->transform(), Vec3(1, 0, 0), 1.0f);
+    LogCapture log;
+    GameObject::Destroy(holder);
+    rt.Step(0.01f);
+    const int before = touched;
+    rt.Step(0.01f);
+    rt.Step(0.01f);
+    EXPECT_EQ(touched, before);
+    EXPECT_EQ(log.Count("stopped: its target is gone."), 2);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
