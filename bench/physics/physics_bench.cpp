@@ -153,6 +153,47 @@ void BM_PopulatedCityStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PopulatedCityStep)->Unit(benchmark::kMicrosecond);
 
+struct Idle : Component {};
+
+// A component hearing its object's contacts, as the game's damage and pickup scripts do.
+struct Toucher : Component, ContactListener {
+    int stays = 0;
+    void OnCollisionStay(const Collision& c) override { stays += c.contactCount; }
+};
+
+// 400 boxes resting on the ground, with that many listeners each (and as many other components): the
+// difference from none is what dispatching the 400 contact stays of a step costs.
+void BM_ContactDispatch400(benchmark::State& state) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    auto* ground = GameObject::Create("Ground");
+    ground->AddComponent<BoxCollider>()->SetSize(Vec3(200, 1, 200));
+    ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
+    std::vector<Toucher*> touchers;
+    for (int i = 0; i < 400; ++i) {
+        auto* go = GameObject::Create("Box");
+        go->transform()->SetPosition(Vec3(static_cast<float>(i % 20) * 3.0f - 30, 0.5f, static_cast<float>(i / 20) * 3.0f - 30));
+        go->AddComponent<BoxCollider>();
+        go->AddComponent<Rigidbody>();
+        for (int k = 0; k < state.range(0); ++k) {
+            touchers.push_back(go->AddComponent<Toucher>());
+            go->AddComponent<Idle>();
+        }
+    }
+    for (int i = 0; i < 100; ++i) rt.Step(kDt);  // settle
+    const long before = AllocCount();
+    long steps = 0;
+    for (auto _ : state) {
+        rt.Step(kDt);
+        ++steps;
+    }
+    long stays = 0;
+    for (Toucher* t : touchers) stays += t->stays;
+    state.counters["allocs_per_step"] = static_cast<double>(AllocCount() - before) / static_cast<double>(steps);
+    state.counters["stays_per_step"] = static_cast<double>(stays) / static_cast<double>(steps + 100);
+}
+BENCHMARK(BM_ContactDispatch400)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
 // Game-side calls between steps: a walking mover, a ground ray and the interaction box scan.
 void BM_CityQueries(benchmark::State& state) {
     City city;

@@ -245,6 +245,7 @@ void Runtime::DisableTree(GameObject* go) {
 
 void Runtime::DestroyObjectTree(GameObject* go) {
     auto keep = go->shared_from_this();  // alive until this returns
+    ++destroyStamp_;
     go->destroyRequested_ = true;
     StopRoutinesOf(go->GetInstanceID());
     for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -278,6 +279,7 @@ void Runtime::DestroyObjectTree(GameObject* go) {
 void Runtime::DestroyComponent(Component* c) {
     if (c->destroyed_) return;
     auto keep = c->shared_from_this();
+    ++destroyStamp_;
     c->destroyRequested_ = true;
     DisableComponent(c);
     if (c->awoken_) c->OnDestroy();

@@ -176,6 +176,9 @@ public:
     void SetMeasuredFrameTime(float seconds) { measuredFrameTime_ = seconds; }
     // Counts tag changes of any object, so indexes keyed by tag know when to rebuild.
     uint64_t tagStamp() const { return tagStamp_; }
+    // Counts objects and components destroyed, so code calling out while it holds plain pointers to
+    // components knows when to look again.
+    uint64_t destroyStamp() const { return destroyStamp_; }
 
     // Application state.
     int targetFrameRate = -1;
@@ -185,6 +188,7 @@ public:
 
 private:
     uint64_t tagStamp_ = 0;
+    uint64_t destroyStamp_ = 0;
     friend class Object;
     friend class GameObject;
     friend class Component;

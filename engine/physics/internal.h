@@ -152,10 +152,12 @@ struct WorldImpl {
     bool dispatching = false;
     std::vector<DebugLine> debugLines;
     struct Listener {
-        std::weak_ptr<Object> owner;  // the component, which is the listener
+        Component* owner;  // the component, which is the listener
         ContactListener* listener;
+        int id;  // the component's
     };
     std::vector<Listener> live;  // scratch for dispatch
+    std::vector<int> called;     // the listeners one side of a contact has called
 
     // Registration.
     void AddCollider(Collider* c);

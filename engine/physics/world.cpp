@@ -634,30 +634,17 @@ void WorldImpl::CollectPairs() {
 }
 
 namespace {
-// Weak handles: a handler may destroy the very components we are walking.
-// The contact listeners on the collider's object, then on its body's.
-// The listeners on the collider's object and its body's; most contacts have none, and then no
-// handle is made.
+// The contact listeners on the collider's object, then on its body's; most colliders have none.
 void CollectTargets(std::vector<WorldImpl::Listener>& out, Collider* c) {
     out.clear();
     auto add = [&out](GameObject* go) {
         for (auto& comp : go->components())
-            if (auto* l = dynamic_cast<ContactListener*>(comp.get())) out.push_back({comp, l});
+            if (auto* l = dynamic_cast<ContactListener*>(comp.get())) out.push_back({comp.get(), l, comp->GetInstanceID()});
     };
+    if (!c || !c->gameObject()) return;
     add(c->gameObject());
     Rigidbody* rb = c->attachedRigidbody();
     if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
-}
-bool HasListener(const GameObject* go) {
-    for (auto& comp : go->components())
-        if (dynamic_cast<const ContactListener*>(comp.get())) return true;
-    return false;
-}
-bool AnyListener(Collider* c) {
-    if (!c || !c->gameObject()) return false;
-    if (HasListener(c->gameObject())) return true;
-    Rigidbody* rb = c->attachedRigidbody();
-    return rb && rb->gameObject() != c->gameObject() && HasListener(rb->gameObject());
 }
 
 Collision MakeCollision(const PairRec& p, bool forA) {
@@ -684,26 +671,38 @@ Collision MakeCollision(const PairRec& p, bool forA) {
 }
 }  // namespace
 
-// Handlers may add, disable or destroy anything: every call re-checks what it touches.
+// Handlers may add, disable or destroy anything: every call re-checks what it touches. The targets are
+// plain pointers while nothing is destroyed; after a destruction they are gathered again from the
+// collider (still there, or its pairs would have been emptied), skipping those already called.
 void WorldImpl::Dispatch() {
     dispatching = true;
+    const Runtime& rt = Runtime::Current();
     for (size_t e = 0; e < events.size(); ++e) {
         for (int side = 0; side < 2; ++side) {
             const PairEvent& ev = events[e];
             if (!ev.pair.a || !ev.pair.b) break;
             Collider* self = side == 0 ? ev.pair.a : ev.pair.b;
             Collider* other = side == 0 ? ev.pair.b : ev.pair.a;
-            if (!AnyListener(self)) continue;
             CollectTargets(live, self);
+            if (live.empty()) continue;
             const Collision col = ev.pair.trigger ? Collision{} : MakeCollision(ev.pair, side == 0);
             const EventKind kind = ev.kind;
             const bool trig = ev.pair.trigger;
-            for (auto& target : live) {
-                auto sp = target.owner.lock();
-                if (!sp || sp->destroyed()) continue;
-                if (!static_cast<Component*>(sp.get())->isActiveAndEnabled()) continue;
+            uint64_t stamp = rt.destroyStamp();
+            called.clear();
+            for (size_t t = 0; t < live.size();) {
                 const PairEvent& now = events[e];
                 if (!now.pair.a || !now.pair.b) break;
+                if (rt.destroyStamp() != stamp) {
+                    CollectTargets(live, self);
+                    stamp = rt.destroyStamp();
+                    t = 0;
+                    continue;
+                }
+                const Listener target = live[t++];
+                if (std::find(called.begin(), called.end(), target.id) != called.end()) continue;
+                if (target.owner->destroyed() || !target.owner->isActiveAndEnabled()) continue;
+                called.push_back(target.id);
                 ContactListener* l = target.listener;
                 if (trig) {
                     if (kind == EventKind::Enter) l->OnTriggerEnter(other);

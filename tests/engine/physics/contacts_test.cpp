@@ -102,3 +102,38 @@ TEST_F(ContactTest, CollisionsGoToTheBodyObjectFromAChildCollider) {
     Run(1.0f);
     EXPECT_TRUE(Heard("Car<Ground"));
 }
+
+// Listeners on one object where the first, on its first contact, removes the second at once: the second
+// is not called, and the ones before and after it are called once each.
+TEST_F(ContactTest, AHandlerRemovingAnotherListenerOfItsObjectSkipsItAndCallsNoneTwice) {
+    struct Counter : Component, ContactListener {
+        int enters = 0;
+        std::function<void()> action;
+        void OnCollisionEnter(const Collision&) override {
+            ++enters;
+            if (action) {
+                auto a = std::move(action);
+                action = nullptr;
+                a();
+            }
+        }
+    };
+    Ground();
+    Rigidbody* ball = DynamicSphere("Ball", Vec3(0, 0.6f, 0));
+    GameObject* go = ball->gameObject();
+    auto* first = go->AddComponent<Counter>();
+    auto* second = go->AddComponent<Counter>();
+    auto* third = go->AddComponent<Counter>();
+    bool secondGone = false;
+    first->action = [second, &secondGone] {
+        Runtime::Current().DestroyImmediate(second);
+        secondGone = true;
+    };
+    Run(0.5f);
+    ASSERT_TRUE(secondGone);
+    EXPECT_EQ(first->enters, 1);
+    EXPECT_EQ(third->enters, 1);
+    std::vector<Counter*> left;
+    go->GetComponents<Counter>(left);
+    EXPECT_EQ(left.size(), 2u);
+}
