@@ -21,6 +21,7 @@
 #include "engine/render/minimap_painter.h"
 #include "engine/render/painter.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/ui_painter.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
@@ -106,6 +107,10 @@ void RunFrames(benchmark::State& state, Engine& eng, const char* name) {
         std::string err;
         WritePng(std::string(g_shotDir) + "/" + name + ".png",
                  g_window->drawableWidth(), g_window->drawableHeight(), rgb, err);
+    }
+    if (const UiPaintStats& ui = g_window->uiPainter().stats(); ui.texts > 0) {
+        state.counters["uiTexts"] = ui.texts;
+        state.counters["uiTextsShaped"] = ui.shaped;  // of the last frame: 0 while no text changes
     }
     const MiniMapPaintStats& m = g_window->minimap().stats();
     if (m.maps > 0) {

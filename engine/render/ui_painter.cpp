@@ -125,6 +125,9 @@ const UiPainter::Sprite* UiPainter::FindSprite(std::string_view name) const {
 
 void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight) {
     stats_ = UiPaintStats{};
+    // Shapes of texts not painted for a while go (their text may be gone, its address reused).
+    if (++paints_ % 256 == 0)
+        std::erase_if(shaped_, [this](const auto& kv) { return kv.second.usedIn + 256 < paints_; });
     painter_ = &painter;
     dl_ = painter.drawList();
     height_ = static_cast<float>(screenHeight);
@@ -355,25 +358,46 @@ void UiPainter::FillRadial(const Image& image, const Rect& full, uint32_t color,
     if (sprite) dl_->PopTextureID();
 }
 
-void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outline* outline) {
+UiPainter::Shaped& UiPainter::ShapedFor(const Text& text, float scale, float width) {
+    Shaped& s = shaped_[&text];
+    s.usedIn = paints_;
+    const bool wrap = text.horizontalOverflow == Overflow::Wrap;
+    const float spacing = text.lineSpacing > 0 ? text.lineSpacing : 1.0f;
+    // The pieces and lines hold while everything they were made from does.
+    if (s.id == text.GetInstanceID() && s.painter == painter_ && s.text == text.text() &&
+        s.fontSize == text.fontSize() && s.style == text.fontStyle() && s.rich == text.richText() &&
+        s.scale == scale && s.wrap == wrap && (!wrap || s.width == width) && s.spacing == spacing)
+        return s;
+    ++stats_.shaped;
+    s.id = text.GetInstanceID();
+    s.painter = painter_;
+    s.text = text.text();
+    s.fontSize = text.fontSize();
+    s.style = text.fontStyle();
+    s.rich = text.richText();
+    s.scale = scale;
+    s.wrap = wrap;
+    s.width = width;
+    s.spacing = spacing;
+    s.ok = false;
+    auto& pieces = s.pieces;
+    auto& lines = s.lines;
+    pieces.clear();
+    lines.clear();
     const std::vector<TextRun>& runs = text.runs();
-    if (runs.empty()) return;
-    const Color base = text.drawColor();
-    if (base.a <= 0) return;
-    const float scale = std::fabs(rt.screenScale().y);
-    const Rect r = rt.screenRect();
 
     // Pieces: words, spaces and line breaks, each in its run's font and size.
-    pieces_.clear();
-    for (const TextRun& run : runs) {
+    for (uint32_t ri = 0; ri < runs.size(); ++ri) {
+        const TextRun& run = runs[ri];
         const float px = std::max((run.size > 0 ? run.size : text.fontSize()) * scale, 1.0f);
         ImFont* font = painter_->FontFor(px, run.bold);
-        if (!font) return;
-        const char* p = run.text.data();
+        if (!font) return s;
+        const char* start = run.text.data();
+        const char* p = start;
         const char* end = p + run.text.size();
         while (p < end) {
             const char* q = p;
-            Piece piece{&run, p, p, font, px, 0, false, false};
+            Piece piece{ri, static_cast<uint32_t>(p - start), 0, font, px, 0, false, false};
             if (*q == '\n') {
                 piece.newline = true;
                 ++q;
@@ -383,17 +407,14 @@ void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outli
             } else {
                 while (q < end && *q != ' ' && *q != '\t' && *q != '\n') ++q;
             }
-            piece.end = q;
+            piece.end = static_cast<uint32_t>(q - start);
             if (!piece.newline) piece.width = font->CalcTextSizeA(px, FLT_MAX, 0, p, q).x;
-            pieces_.push_back(piece);
+            pieces.push_back(piece);
             p = q;
         }
     }
 
     // Lines: wrapped at spaces when the text wraps, always at line breaks.
-    lines_.clear();
-    const bool wrap = text.horizontalOverflow == Overflow::Wrap;
-    const float spacing = text.lineSpacing > 0 ? text.lineSpacing : 1.0f;
     Line line{0, 0, 0, 0, 0};
     bool hasWord = false;
     bool wrapped = false;  // the current line began where the text wrapped
@@ -403,17 +424,17 @@ void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outli
         line.width -= trailing;
         if (line.height <= 0) {
             // An empty line keeps the height of the piece that ended it (or of the text's size).
-            const float px = lastPiece < pieces_.size() ? pieces_[lastPiece].size : text.fontSize() * scale;
+            const float px = lastPiece < pieces.size() ? pieces[lastPiece].size : text.fontSize() * scale;
             line.height = px;
             line.ascent = px * 0.8f;
         }
-        lines_.push_back(line);
+        lines.push_back(line);
         line = Line{lastPiece, lastPiece, 0, 0, 0};
         hasWord = false;
         trailing = 0;
     };
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-        Piece& pc = pieces_[i];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& pc = pieces[i];
         if (pc.newline) {
             if (line.height <= 0) {
                 line.height = pc.size;
@@ -425,7 +446,7 @@ void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outli
             continue;
         }
         if (pc.space && !hasWord && wrapped) pc.width = 0;  // a wrapped line starts at its first word
-        if (wrap && !pc.space && hasWord && line.width + pc.width > r.size.x + 0.5f) {
+        if (wrap && !pc.space && hasWord && line.width + pc.width > width + 0.5f) {
             finish(i);
             line.first = i;
             wrapped = true;
@@ -436,8 +457,22 @@ void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outli
         line.height = std::max(line.height, pc.size);
         line.ascent = std::max(line.ascent, pc.font->Ascent * pc.size / pc.font->FontSize);
     }
-    if (line.first < pieces_.size() || lines_.empty()) finish(pieces_.size());
-    for (Line& l : lines_) l.height *= spacing;
+    if (line.first < pieces.size() || lines.empty()) finish(pieces.size());
+    for (Line& l : lines) l.height *= spacing;
+    s.ok = true;
+    return s;
+}
+
+void UiPainter::PaintText(const Text& text, const RectTransform& rt, const Outline* outline) {
+    const std::vector<TextRun>& runs = text.runs();
+    if (runs.empty()) return;
+    const Color base = text.drawColor();
+    if (base.a <= 0) return;
+    const float scale = std::fabs(rt.screenScale().y);
+    const Rect r = rt.screenRect();
+    const Shaped& s = ShapedFor(text, scale, r.size.x);
+    if (!s.ok) return;
+    shape_ = &s;
 
     if (outline) {
         Color oc = outline->effectColor;
@@ -456,19 +491,23 @@ void UiPainter::DrawTextLines(const Text& text, Vec2 offset, const uint32_t* ove
     const Rect r = rt->screenRect();
     const Color base = text.drawColor();
     const Vec2 frac = AnchorFraction(text.alignment);
+    const std::vector<TextRun>& runs = text.runs();
+    const std::vector<Piece>& pieces = shape_->pieces;
+    const std::vector<Line>& lines = shape_->lines;
     float total = 0;
-    for (const Line& l : lines_) total += l.height;
+    for (const Line& l : lines) total += l.height;
     float top = r.max().y - (r.size.y - total) * (1.0f - frac.y);  // UI y of the first line's top
     const bool truncate = text.verticalOverflow == Overflow::Wrap;
-    for (size_t li = 0; li < lines_.size(); ++li) {
-        const Line& l = lines_[li];
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
         if (truncate && li > 0 && top - l.height < r.min.y - 0.5f) break;
         float x = r.min.x + (r.size.x - l.width) * frac.x;
         const float baseline = top - (l.height - (l.height / (text.lineSpacing > 0 ? text.lineSpacing : 1.0f))) * 0.5f -
                                l.ascent;
-        for (size_t i = l.first; i < l.last && i < pieces_.size(); ++i) {
-            const Piece& pc = pieces_[i];
-            if (pc.newline) continue;
+        for (size_t i = l.first; i < l.last && i < pieces.size(); ++i) {
+            const Piece& pc = pieces[i];
+            if (pc.newline || pc.run >= runs.size()) continue;
+            const TextRun& run = runs[pc.run];
             if (pc.space) {
                 x += pc.width;
                 continue;
@@ -476,8 +515,8 @@ void UiPainter::DrawTextLines(const Text& text, Vec2 offset, const uint32_t* ove
             uint32_t col;
             if (overrideColor) {
                 col = *overrideColor;
-            } else if (pc.run->hasColor) {
-                Color c = pc.run->color;
+            } else if (run.hasColor) {
+                Color c = run.color;
                 c.a *= base.a;
                 col = Pack(c);
             } else {
@@ -486,8 +525,8 @@ void UiPainter::DrawTextLines(const Text& text, Vec2 offset, const uint32_t* ove
             const float ascent = pc.font->Ascent * pc.size / pc.font->FontSize;
             const Vec2 at = ToWindow(Vec2(x, baseline + ascent) + offset);
             const int firstVertex = dl_->VtxBuffer.Size;
-            dl_->AddText(pc.font, pc.size, Im(at), col, pc.begin, pc.end);
-            if (pc.run->italic) {
+            dl_->AddText(pc.font, pc.size, Im(at), col, run.text.data() + pc.begin, run.text.data() + pc.end);
+            if (run.italic) {
                 // No italic face ships with the game: slant the glyphs about the baseline instead.
                 const float baseY = ToWindow(Vec2(0, baseline) + offset).y;
                 for (int v = firstVertex; v < dl_->VtxBuffer.Size; ++v)

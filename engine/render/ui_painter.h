@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/text.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -31,6 +32,7 @@ class Painter;
 struct UiPaintStats {
     int images = 0;
     int texts = 0;
+    int shaped = 0;  // texts whose words and lines were worked out again (the rest kept theirs)
 };
 
 // Unwrapped size in canvas units of rich-text runs in the painter's fonts (the UI layout's text measure).
@@ -69,11 +71,10 @@ private:
         int width = 0, height = 0;
         bool owned = true;  // made here, freed here
     };
-    // A word, a run of spaces or a line break, laid out on a line.
+    // A word, a run of spaces or a line break, laid out on a line: bytes [begin, end) of its run.
     struct Piece {
-        const TextRun* run;
-        const char* begin;
-        const char* end;
+        uint32_t run;
+        uint32_t begin, end;
         ImFont* font;
         float size;  // pixels
         float width;
@@ -83,6 +84,22 @@ private:
         size_t first, last;  // pieces [first, last)
         float width, height, ascent;
     };
+    // A text's pieces and lines, kept while its string, style, scale and wrap width hold.
+    struct Shaped {
+        int id = 0;  // the text's instance id: an address may come back for another text
+        const Painter* painter = nullptr;
+        std::string text;
+        float fontSize = 0;
+        FontStyle style = FontStyle::Normal;
+        bool rich = true;
+        float scale = 0, width = 0, spacing = 0;
+        bool wrap = false;
+        bool ok = false;
+        uint64_t usedIn = 0;
+        std::vector<Piece> pieces;
+        std::vector<Line> lines;
+    };
+    Shaped& ShapedFor(const Text& text, float scale, float width);
 
     void PaintImage(const Image& image, const RectTransform& rt, const Outline* outline);
     void PaintText(const Text& text, const RectTransform& rt, const Outline* outline);
@@ -110,8 +127,9 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     std::unordered_map<std::string, Sprite, NameHash, std::equal_to<>> sprites_;
-    std::vector<Piece> pieces_;
-    std::vector<Line> lines_;
+    std::unordered_map<const Text*, Shaped> shaped_;
+    const Shaped* shape_ = nullptr;  // the text being drawn
+    uint64_t paints_ = 0;
     std::vector<Vec2> fan_;
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <memory>
 
@@ -382,6 +384,55 @@ TEST_F(UiPaintTest, AWorldCanvasWithATextureIsAQuadInTheSceneBehindWhatStandsInF
     EXPECT_FALSE(Near(hidden, Vec3(0, 1, 0), 0.3f)) << "the box hides the green half behind it";
     // Hits still come through the screen's plane.
     EXPECT_EQ(ui.Raycast(l), left);
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// Texts keep their words and lines between frames; what changes one (its string, its style, the width
+// it wraps in, the scale it is drawn at) shapes that one again, and a frame after is quiet again.
+TEST_F(UiPaintTest, TextsAreShapedAgainOnlyWhenWhatTheyAreMadeOfChanges) {
+    Text* a = Make("A", Vec2(0, 1), Vec2(0, 1), Vec2(0, 0), Vec2(600, 120))->gameObject()->AddComponent<Text>();
+    a->SetText("Order <b>#12</b> to the market square");
+    a->SetFontSize(48);
+    Text* b = Make("B", Vec2(0, 1), Vec2(0, 1), Vec2(0, -200), Vec2(600, 120))->gameObject()->AddComponent<Text>();
+    b->SetText("Waiting for a new order");
+    b->SetFontSize(48);
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    auto frame = [&] {
+        EXPECT_TRUE(window.PumpEvents(eng));
+        window.Frame(eng, 1.0f / 30.0f);
+        return window.uiPainter().stats();
+    };
+    EXPECT_EQ(frame().shaped, 2) << "first sight";
+    EXPECT_EQ(frame().shaped, 0);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int shaped;
+    } changes[] = {
+        {"the same string again", [&] { a->SetText("Order <b>#12</b> to the market square"); }, 0},
+        {"a new string", [&] { a->SetText("Order <b>#13</b> to the market square"); }, 1},
+        {"bold", [&] { b->SetFontStyle(FontStyle::Bold); }, 1},
+        {"a narrower rect it wraps in", [&] { a->rectTransform()->sizeDelta = Vec2(300, 120); }, 1},
+        {"the colour (drawn, not shaped)", [&] { b->color = Color(1, 0, 0, 1); }, 0},
+        {"a larger window (a larger scale)", [&] { SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 540); }, 2},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        int shaped = 0;
+        for (int i = 0; i < 3; ++i) shaped += frame().shaped;  // a resize may land a frame late
+        EXPECT_EQ(shaped, c.shaped) << c.what;
+        EXPECT_EQ(frame().shaped, 0) << c.what << ": quiet again";
+    }
+    window.Close();
 }
 
 }  // namespace
