@@ -11,6 +11,9 @@
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleManager.h"
+#include "engine/traffic/traffic.h"
 #include "engine/core/clock.h"
 
 namespace {
@@ -63,6 +66,15 @@ std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepN
     if (auto it = runners.find(stepName); it != runners.end() && it->second) return it->second();
     if (stepName == "InventoryManager") {
         if (InventoryManager* m = InventoryManager::Instance()) return m->Initialize();
+    } else if (stepName == "TrafficComponent") {
+        if (engine::TrafficSystem* t = engine::TrafficSystem::Current()) {
+            MyCharacterController* player = MyCharacterController::Instance();
+            return t->Initialize(player ? player->transform() : nullptr);
+        }
+    } else if (stepName == "EnterExitVehicleManager") {
+        if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance()) return m->Initialize();
+    } else if (stepName == "VehicleManager") {
+        if (VehicleManager* m = VehicleManager::Instance()) return m->Initialize();
     } else if (stepName == "OrderManagementSystem") {
         if (OrderManagementSystem* m = OrderManagementSystem::Instance()) return m->Initialize();
     } else if (stepName == "GameplayUIManager") {

@@ -67,11 +67,11 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "NPCManager", "EnterExitVehicleManager", "VehicleManager",
-                                "GameplayUIManager"})
+    for (const char* missing : {"TrafficComponent", "NPCManager"})
         EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
             << missing;
-    EXPECT_FALSE(log.Contains("InventoryManager is missing"));
+    for (const char* present : {"InventoryManager", "EnterExitVehicleManager", "VehicleManager", "GameplayUIManager"})
+        EXPECT_FALSE(log.Contains(std::string(present) + " is missing")) << present;
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
     EXPECT_TRUE(MyCharacterController::Instance()->isPlayerActive) << "its Initialize took control on foot";

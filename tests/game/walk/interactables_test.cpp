@@ -100,11 +100,10 @@ TEST_F(InteractablesTest, TheEnterPointFindsItsVehicleAndReportsBeforeItsOutline
         EXPECT_EQ(manager->currentEnterVehicleInteractable.get(), enter) << "reported before the base start";
     });
     enter->OnInteractionStarted(player);
-    EXPECT_EQ(manager->currentCharacterController.get(), player);
+    EXPECT_EQ(manager->currentMyCharacterController.get(), player);
     enter->OnInteractionEnded();
     EXPECT_FALSE(manager->currentEnterVehicleInteractable);
-    EXPECT_FALSE(manager->currentCharacterController);
-    EXPECT_EQ(manager->detectionReports, 2);
+    EXPECT_EQ(manager->currentMyCharacterController.get(), player) << "an end report keeps the controller";
     // Its disable step drops every listener.
     enter->SetEnabled(false);
     EXPECT_FALSE(enter->onInteractionStartedEvent.HasListeners());

@@ -1,0 +1,74 @@
+#pragma once
+// A small CPU particle system (exhaust, tyre smoke) and a trail's emitting switch. Particles live
+// in a fixed buffer sized once, so a playing system allocates nothing; headless runs simulate the
+// same state and simply draw nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+struct Particle {
+    Vec3 position{0};
+    Vec3 velocity{0};
+    float age = 0;
+    float lifetime = 0;
+    float size = 0;
+};
+
+class ParticleSystem : public Component {
+public:
+    int maxParticles = 64;
+    float emissionRate = 30;       // particles per second while playing
+    float lifetime = 0.8f;         // seconds
+    float startSpeed = 1.0f;       // m/s along the object's emit direction
+    Vec3 emitDirection{0, 0, -1};  // local
+    float spread = 0.3f;           // sideways share of the start speed, random each way
+    float startSize = 0.12f;
+    float endSize = 0.45f;
+    Vec3 gravity{0, 0.4f, 0};      // smoke rises a little
+    Color color = Color(0.45f, 0.45f, 0.45f, 0.5f);
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();  // stops emitting; live particles fade out
+    void Clear();
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return playing_; }
+    int particleCount() const { return count_; }
+    const Particle& particle(int i) const { return particles_[static_cast<size_t>(i)]; }
+    // Size of a particle at its age.
+    float SizeOf(const Particle& p) const;
+    uint64_t emittedTotal() const { return emitted_; }
+
+    // Advances by dt; the frame hook calls it with the frame's game time.
+    void Simulate(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Every live system, for the renderer.
+    static const std::vector<ParticleSystem*>& All();
+
+private:
+    float Random01();
+    std::vector<Particle> particles_;
+    int count_ = 0;
+    bool playing_ = false;
+    float carry_ = 0;
+    uint64_t emitted_ = 0;
+    uint32_t seed_ = 0x9E3779B9u;
+};
+
+// A skid trail: only its emitting switch matters to the game.
+class TrailRenderer : public Component {
+public:
+    bool emitting = false;
+    float time = 2.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// The game from its first scene on a fresh store: the courier walks up to the motorbike at the
+// spawn point, gets on, rides along the street, brakes and gets off again.
+#include <cmath>
+#include <string>
+
+#include "Scripts/CameraSwitcher.h"
+#include "Scripts/Character/CharacterAnimationHandler.h"
+#include "Scripts/Character/Controller/MyCharacterController.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
+#include "Scripts/SaveSystem.h"
+#include "Scripts/Vehicle/BikeController.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleManager.h"
+#include "city/city_builder.h"
+#include "engine/anim/animator.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics.h"
+#include "game_fixture.h"
+#include "gameplay/Scenes.h"
+
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+struct Ride : GameFixture {
+    engine::PhysicsWorld world;
+    engine::InputSystem input;
+
+    Ride() {
+        rt.AddSystem(&input);
+        engine::Physics::ResetLayers();
+    }
+    ~Ride() override { rt.RemoveSystem(&input); }
+
+    void StartGame() {
+        content::RegisterScenes();
+        engine::SceneManager::LoadScene(0);
+        rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
+                        15, kDt);
+        ASSERT_TRUE(GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize());
+        Seconds(1.5f);  // the loading panel hides
+    }
+    void Tap(Key k) {
+        input.FeedKey(k, true);
+        Frames(2);
+        input.FeedKey(k, false);
+        Frames(1);
+    }
+    static int VehicleTypeIndex(MyCharacterController* c) {
+        return c->characterAnimationHandler->animator->GetInteger("VehicleTypeIndex");
+    }
+};
+
+TEST_F(Ride, GetOnRideBrakeAndGetOff) {
+    StartGame();
+    VehicleManager* roster = VehicleManager::Instance();
+    ASSERT_NE(roster, nullptr);
+    auto* bike = dynamic_cast<BikeController*>(roster->CurrentVehicleBase());
+    ASSERT_NE(bike, nullptr) << "a fresh install spawns the motorbike";
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), 0);
+    EXPECT_TRUE(SaveSystem::GetVehicleUnlockStatus(0));
+    engine::GameObject* spawnPoint = engine::GameObject::Find(city::kVehicleSpawnName);
+    ASSERT_NE(spawnPoint, nullptr);
+    const Vec3 spawn = spawnPoint->transform()->position();
+    EXPECT_LT(glm::length(bike->transform()->position() - spawn), 0.3f) << "standing at the spawn point";
+    EXPECT_TRUE(bike->IsInitialize());
+    EXPECT_LT(std::abs(bike->transform()->up().y - 1.0f), 0.02f) << "parked upright";
+
+    // The courier walks up beside it: the scan reports the enter point and the button shows.
+    MyCharacterController* courier = MyCharacterController::Instance();
+    ASSERT_NE(courier, nullptr);
+    GameplayUIManager* hud = GameplayUIManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    courier->transform()->SetPosition(bike->VehicleCornersTransList().back()->position() + Vec3(-0.3f, 0.05f, 0));
+    Seconds(0.5f);
+    EnterExitVehicleManager* entry = EnterExitVehicleManager::Instance();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->CurrentVehicleBase(), bike);
+    EXPECT_TRUE(hud->InteractableBtnShown(InteractableBtnType::EnterVehicle));
+
+    Tap(Key::E);
+    EXPECT_TRUE(hud->transitionPanelShown) << "the screen fades";
+    Tap(Key::E);  // a second tap during the fade runs no second hand-over
+    Seconds(0.5f);
+    EXPECT_TRUE(courier->IsSeated());
+    EXPECT_TRUE(bike->IsControlledByPlayer());
+    EXPECT_EQ(courier->transform()->parent(), bike->GetVehicleSeatInfoBase()->VehicleSeatPosTrans());
+    EXPECT_EQ(VehicleTypeIndex(courier), 1);
+    CameraSwitcher* cams = CameraSwitcher::Instance();
+    EXPECT_EQ(engine::VirtualCamera::Live(), cams->ThirPersonCamera());
+    EXPECT_EQ(cams->ThirPersonCamera()->follow.get(), bike->ThirdPersonCameraPosTrans()) << "driving camera";
+    Seconds(1.0f);
+    EXPECT_FALSE(hud->transitionPanelShown) << "the fade clears after the rider is seated";
+
+    // Full throttle for 5 s along the street (the engine starts 1 s after ignition).
+    const Vec3 start = bike->transform()->position();
+    input.FeedKey(Key::W, true);
+    Seconds(5.0f);
+    const float speed = bike->CurrentSpeed();
+    EXPECT_GT(speed, 30.0f);
+    const Vec3 travelled = bike->transform()->position() - start;
+    EXPECT_GT(travelled.z, 15.0f) << "north up the street";
+    EXPECT_LT(std::abs(travelled.x), 3.0f);
+    EXPECT_GT(bike->transform()->up().y, 0.8f) << "still on its wheels";
+
+    // Getting off at speed is refused.
+    Tap(Key::Q);
+    EXPECT_EQ(hud->lastPrompt, "Stop Vehicle To Exit");
+    EXPECT_TRUE(courier->IsSeated());
+    EXPECT_TRUE(log.Contains("Hence, Speed Should be Less than 2 to Exit Vehicle"));
+
+    // Braking stops it.
+    input.FeedKey(Key::W, false);
+    input.FeedKey(Key::Space, true);
+    rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 0.5f; }, 10, kDt);
+    EXPECT_LT(bike->CurrentSpeed(), 2.0f);
+    input.FeedKey(Key::Space, false);
+    Seconds(0.3f);
+
+    // Off again: on foot beside it, with the on-foot camera.
+    Tap(Key::Q);
+    Seconds(0.5f);
+    EXPECT_FALSE(courier->IsSeated());
+    EXPECT_FALSE(bike->IsControlledByPlayer());
+    EXPECT_EQ(courier->transform()->parent(), GameplayManager::Instance()->SpawnPosTrans());
+    EXPECT_LT(glm::length(courier->transform()->position() - bike->VehicleCornersTransList().back()->position()),
+              0.5f)
+        << "at the gate point";
+    EXPECT_EQ(VehicleTypeIndex(courier), 0);
+    EXPECT_TRUE(courier->IsPlayerActive());
+    EXPECT_EQ(engine::VirtualCamera::Live(), cams->ThirPersonCamera());
+    EXPECT_EQ(cams->ThirPersonCamera()->follow.get(), courier->transform());
+    EXPECT_EQ(log.Count("TakeVehicleControls()"), 1) << "one hand-over for the double tap";
+}
+
+}  // namespace
