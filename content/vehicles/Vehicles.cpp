@@ -113,6 +113,7 @@ const engine::Template& MotorbikeTemplate() {
         bike->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
         bike->maxWheelieAngle = 20;
         bike->wheelieDuration = 2;
+        bike->vehicleGateOffset = Vec3(0.4f, 0, 0);  // the rider steps off clear of the bike
         auto* seat = root->AddComponent<VehicleDrivingSeatInfo>();
         bike->vehicleInfoSeatBase = seat;
         Node("COM", root->transform(), Vec3(0, 0.42f, 0.7f));
@@ -175,6 +176,7 @@ void BuildCar(GameObject* root, const CarLook& look, VehicleInfoSO* info) {
     auto* car = root->AddComponent<CarController>();
     car->vehicleInfoSO = info;
     car->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
+    car->vehicleGateOffset = Vec3(0.4f, 0, 0.4f);  // beside the driver's door, clear of the body
     VehicleDrivingSeatInfo* seat = look.rideable ? root->AddComponent<VehicleDrivingSeatInfo>() : nullptr;
     car->vehicleInfoSeatBase = seat;
     const Vec3 b = look.bodySize;

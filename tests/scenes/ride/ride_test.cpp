@@ -76,7 +76,7 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     ASSERT_NE(courier, nullptr);
     GameplayUIManager* hud = GameplayUIManager::Instance();
     ASSERT_NE(hud, nullptr);
-    courier->transform()->SetPosition(bike->VehicleCornersTransList().back()->position() + Vec3(-0.3f, 0.05f, 0));
+    courier->transform()->SetPosition(bike->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
     Seconds(0.5f);
     EnterExitVehicleManager* entry = EnterExitVehicleManager::Instance();
     ASSERT_NE(entry, nullptr);
