@@ -5,11 +5,15 @@
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
+#include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
+#include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
 #include "Scripts/Vehicle/VehicleSeatInfoBase.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/visual.h"
 #include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "gameplay/DataAssets.h"
+#include "gameplay/Sounds.h"
 #include "player/Courier.h"
 
 namespace content {
@@ -100,6 +104,53 @@ void Anchor(engine::Ref<Transform>& slot, const char* name, Transform* parent, V
     slot = Node(name, parent, local)->transform();
 }
 
+// One of the vehicle's sound sources under "AudioFiles", heard from its place in the world.
+engine::AudioSource* Source(Transform* audioFiles, const char* name, const char* clip, bool loop) {
+    auto* src = Node(name, audioFiles)->AddComponent<engine::AudioSource>();
+    src->clip = SoundClipFor(clip);
+    src->outputAudioMixerGroup = GameMixer()->FindGroup("Sound");
+    src->loop = loop;
+    src->spatialBlend = 1;
+    src->minDistance = 8;
+    src->maxDistance = 80;
+    return src;
+}
+
+VehicleSoundHandler* SoundModule(GameObject* root) {
+    Transform* audio = Node("AudioFiles", root->transform())->transform();
+    auto* sound = root->AddComponent<VehicleSoundHandler>();
+    sound->carEngineStartAudioSource = Source(audio, "EngineStart", "carEngineStartSFX", false);
+    sound->carEngineAudioSource = Source(audio, "EngineLoop", "carEngineLoopSFX", true);
+    sound->tyreScreechAudioSource = Source(audio, "TyreScreech", "tyreScreechSFX", true);
+    sound->nOSAudioSource = Source(audio, "Nitro", "nosSFX", true);
+    return sound;
+}
+
+// Flames out of the exhaust, shown by the nitro module while it boosts.
+void NitroModule(GameObject* root, Transform* holder, Vec3 local) {
+    GameObject* flames = Node("NitroFlames", holder, local);
+    auto* p = flames->AddComponent<engine::ParticleSystem>();
+    p->playOnAwake = true;
+    p->emissionRate = 60;
+    p->lifetime = 0.25f;
+    p->startSpeed = 4;
+    p->spread = 0.15f;
+    p->emitDirection = Vec3(0, 0, -1);
+    p->startSize = 0.14f;
+    p->endSize = 0.04f;
+    p->gravity = Vec3(0);
+    p->color = Color(1.0f, 0.55f, 0.1f, 0.85f);
+    flames->SetActive(false);
+    root->AddComponent<VehicleNOSHandler>()->nosParticlesObj = flames;
+}
+
+// The feature modules every wheeled vehicle carries beside the engine and brakes the preparation
+// adds: sound and nitro.
+void FeatureModules(GameObject* root, Transform* holder, Vec3 exhaust) {
+    SoundModule(root);
+    NitroModule(root, holder, exhaust);
+}
+
 }  // namespace
 
 // --- the motorbike -----------------------------------------------------------------------------
@@ -161,6 +212,7 @@ const engine::Template& MotorbikeTemplate() {
         lights->SetActive(false);
         bike->brakeLightObj = lights;
         bike->exhaustParticleParentObj = Exhaust(holder, Vec3(0.16f, 0.42f, -0.2f));
+        FeatureModules(root, holder, Vec3(0.16f, 0.42f, -0.25f));
         bike->shadowHolder = Shadow(root->transform())->transform();
 
         bike->AddRequiredComponentsAndSetReferences();
@@ -224,6 +276,7 @@ void BuildCar(GameObject* root, const CarLook& look, VehicleInfoSO* info) {
     lights->SetActive(false);
     car->brakeLightObj = lights;
     car->exhaustParticleParentObj = Exhaust(holder, Vec3(track * 0.6f, 0.35f, axle - b.z * 0.5f - 0.05f));
+    if (look.rideable) FeatureModules(root, holder, Vec3(track * 0.6f, 0.35f, axle - b.z * 0.5f - 0.1f));
     car->shadowHolder = Shadow(root->transform())->transform();
     car->shadowHolder->SetLocalScale(Vec3(1));
 

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 bool gListenerPaused = false;
 float gListenerVolume = 1.0f;
+bool gListenerPlaced = false;
+Vec3 gListenerPosition{0};
 uint32_t gGeneration = 0;
 
 struct Registry {
@@ -31,6 +33,13 @@ void AudioListener::SetPause(bool paused) { gListenerPaused = paused; }
 bool AudioListener::pause() { return gListenerPaused; }
 void AudioListener::SetVolume(float v) { gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 float AudioListener::volume() { return gListenerVolume; }
+void AudioListener::SetPosition(const Vec3& p) {
+    gListenerPlaced = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    gListenerPosition = gListenerPlaced ? p : Vec3(0);
+}
+void AudioListener::ClearPosition() { gListenerPlaced = false; }
+bool AudioListener::hasPosition() { return gListenerPlaced; }
+Vec3 AudioListener::position() { return gListenerPosition; }
 
 const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
 
@@ -102,7 +111,21 @@ float AudioSource::effectiveGain() const {
     if (mute) return 0.0f;
     float g = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     if (outputAudioMixerGroup) g *= outputAudioMixerGroup->Gain();
-    return g * AudioListener::volume();
+    return g * AudioListener::volume() * DistanceAttenuation();
+}
+
+float AudioSource::DistanceAttenuation() const {
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    if (blend == 0.0f || !AudioListener::hasPosition()) return 1.0f;
+    const float d = glm::length(transform()->position() - AudioListener::position());
+    const float lo = std::max(0.0f, minDistance);
+    const float hi = std::max(lo, maxDistance);
+    float heard = 1.0f;
+    if (d >= hi)
+        heard = d > lo ? 0.0f : 1.0f;
+    else if (d > lo)
+        heard = 1.0f - (d - lo) / (hi - lo);
+    return 1.0f - blend + blend * heard;
 }
 
 bool AudioSource::audible() const {

@@ -89,6 +89,10 @@ engine::Routine GroundVehicle::UpdateWheelsCoroutine() {
         for (auto& [pos, list] : wheelDataDict)
             for (WheelData* w : list) UpdateSingleWheel(*w);
         if (isControlledByPlayer) {
+            // The brakes are the brake module's; a vehicle without one must not stay parked-braked.
+            if (!HasVehicleModule(VehicleModuleType::DriftHandler))
+                for (WheelData& w : wheelDataList)
+                    if (auto* wc = w.wheelCollider.get()) wc->brakeTorque = 0;
             co_await engine::WaitForFixedUpdate{};
             continue;
         }

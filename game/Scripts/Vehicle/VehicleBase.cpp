@@ -53,6 +53,11 @@ VehicleModuleBase* VehicleBase::GetVehicleModuleBase(VehicleModuleType type) con
     return nullptr;
 }
 
+bool VehicleBase::HasVehicleModule(VehicleModuleType type) const {
+    return std::any_of(vehicleModuleTypeDict.begin(), vehicleModuleTypeDict.end(),
+                       [type](const auto& e) { return e.first == type && e.second; });
+}
+
 engine::Vec2 VehicleBase::SafeInput(engine::Vec2 v) {
     auto axis = [](float a) { return std::isfinite(a) ? std::clamp(a, -1.0f, 1.0f) : 0.0f; };
     return {axis(v.x), axis(v.y)};

@@ -107,6 +107,8 @@ public:
 
     // The registered module of a type, or none (logged) when the vehicle does not carry one.
     VehicleModuleBase* GetVehicleModuleBase(VehicleModuleType type) const;
+    // Whether a module of the type is registered, without the lookup's error line.
+    bool HasVehicleModule(VehicleModuleType type) const;
     template <class T>
     T* GetVehicleModule(VehicleModuleType type) const {
         return dynamic_cast<T*>(GetVehicleModuleBase(type));

@@ -50,6 +50,8 @@ void VehicleGearBoxHandler::UpdateReferences() {
 }
 
 engine::Routine VehicleGearBoxHandler::Initialize() {
+    totalFuelValue = CheckedDesignerValue("VehicleGearBoxHandler of " + gameObject()->name(), "totalFuelValue",
+                                          totalFuelValue, 0.0f, 1e9f, 1000);
     currentFuelValue = totalFuelValue;
     if (GroundVehicle* v = groundVehicleBase.get())
         vehicleDriftHandler = v->GetVehicleModule<VehicleDriftHandler>(VehicleModuleType::DriftHandler);
