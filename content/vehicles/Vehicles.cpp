@@ -5,6 +5,7 @@
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
+#include "Scripts/Vehicle/ScootyController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
 #include "Scripts/Vehicle/VehicleSeatInfoBase.h"
@@ -142,6 +143,15 @@ void NitroModule(GameObject* root, Transform* holder, Vec3 local) {
     p->color = Color(1.0f, 0.55f, 0.1f, 0.85f);
     flames->SetActive(false);
     root->AddComponent<VehicleNOSHandler>()->nosParticlesObj = flames;
+}
+
+GameObject* BrakeLights(Transform* holder, Vec3 local, Vec3 size) {
+    GameObject* lights = Node("BrakeLights", holder, local);
+    auto* lamp = Mesh(lights, engine::Shape::Box, size, Color(0.9f, 0.05f, 0.05f));
+    lamp->emissiveAtNight = true;
+    lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+    lights->SetActive(false);
+    return lights;
 }
 
 // The feature modules every wheeled vehicle carries beside the engine and brakes the preparation
@@ -288,8 +298,113 @@ const engine::Template& CarTemplate() {
     return t;
 }
 
+// --- the scooter and the hoverboard -----------------------------------------------------------------
+
+const engine::Template& ScooterTemplate() {
+    static const engine::Template t("Scooter", [](GameObject* root) {
+        RegisterGameLayers();
+        CommonRoot(root, 110);
+        // Damped so the righting spin settles the scooter upright instead of rocking it.
+        root->GetComponent<engine::Rigidbody>()->SetAngularDrag(0.9f);
+        auto* scooter = root->AddComponent<ScootyController>();
+        scooter->vehicleInfoSO = InfoNamed("Scooty");
+        scooter->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
+        scooter->vehicleGateOffset = Vec3(0.4f, 0, 0);
+        auto* seat = root->AddComponent<VehicleDrivingSeatInfo>();
+        scooter->vehicleInfoSeatBase = seat;
+        Node("COM", root->transform(), Vec3(0, 0.3f, 0.55f));
+
+        const float r = 0.22f;
+        Transform* holder = Node("CarHolder", root->transform())->transform();
+        Transform* wheels = Node("Wheels", holder)->transform();
+        Wheel("FrontWheel", wheels, Vec3(0, r, 1.15f), r, 0.1f);
+        Wheel("BackWheel", wheels, Vec3(0, r, 0), r, 0.11f);
+        Transform* trails = Node("TyreTrails", holder)->transform();
+        Trail(trails);
+        Trail(trails);
+
+        const Color paint(0.3f, 0.75f, 0.7f), dark(0.12f, 0.12f, 0.13f), cream(0.93f, 0.9f, 0.82f);
+        GameObject* body = Node("BodyCollider", holder, Vec3(0, 0.55f, 0.55f));
+        body->SetLayer(kInteractableLayer);
+        body->AddComponent<engine::BoxCollider>()->SetSize(Vec3(0.45f, 0.6f, 1.55f));
+        Part("Deck", holder, Vec3(0, 0.32f, 0.55f), engine::Shape::Box, Vec3(0.34f, 0.08f, 0.8f), dark);
+        Part("Body", holder, Vec3(0, 0.5f, 0.15f), engine::Shape::Box, Vec3(0.42f, 0.36f, 0.6f), paint);
+        Part("Seat", holder, Vec3(0, 0.75f, 0.2f), engine::Shape::Box, Vec3(0.3f, 0.1f, 0.5f), cream);
+        Part("Apron", holder, Vec3(0, 0.6f, 1.0f), engine::Shape::Box, Vec3(0.4f, 0.6f, 0.1f), paint, Vec3(-12, 0, 0));
+        Part("FoodBox", holder, Vec3(0, 0.98f, -0.15f), engine::Shape::Box, Vec3(0.42f, 0.36f, 0.4f),
+             Color(0.95f, 0.62f, 0.1f));
+        GameObject* handle = Node("Handle", holder, Vec3(0, 1.0f, 1.02f));
+        Part("Bar", handle->transform(), Vec3(0), engine::Shape::Box, Vec3(0.6f, 0.04f, 0.04f), dark);
+        Part("Stem", handle->transform(), Vec3(0, -0.3f, 0.02f), engine::Shape::Box, Vec3(0.05f, 0.6f, 0.05f), dark);
+        scooter->handleTrans = handle->transform();
+        Anchor(seat->leftHandPosTrans, "LeftGrip", handle->transform(), Vec3(-0.27f, 0, 0));
+        Anchor(seat->rightHandPosTrans, "RightGrip", handle->transform(), Vec3(0.27f, 0, 0));
+        Anchor(seat->leftFootPosTrans, "LeftFoot", holder, Vec3(-0.1f, 0.36f, 0.7f));
+        Anchor(seat->rightFootPosTrans, "RightFoot", holder, Vec3(0.1f, 0.36f, 0.7f));
+        Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(0, 0.45f, 0.2f));
+        Anchor(scooter->thirdPersonCameraPosTrans, "ThirdPersonCameraPos", holder, Vec3(0, 1.4f, 0.3f));
+        Anchor(scooter->firstPersonCameraPosTrans, "FirstPersonCameraPos", holder, Vec3(0, 1.5f, 0.4f));
+        scooter->brakeLightObj = BrakeLights(holder, Vec3(0, 0.6f, -0.17f), Vec3(0.14f, 0.06f, 0.04f));
+        scooter->exhaustParticleParentObj = Exhaust(holder, Vec3(0.14f, 0.25f, -0.15f));
+        FeatureModules(root, holder, Vec3(0.14f, 0.25f, -0.2f));
+        scooter->shadowHolder = Shadow(root->transform())->transform();
+
+        scooter->AddRequiredComponentsAndSetReferences();
+    });
+    return t;
+}
+
+const engine::Template& HoverboardTemplate() {
+    static const engine::Template t("Hoverboard", [](GameObject* root) {
+        RegisterGameLayers();
+        CommonRoot(root, 70);
+        auto* board = root->AddComponent<HoverboardController>();
+        board->vehicleInfoSO = InfoNamed("Hoverboard");
+        board->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
+        board->vehicleGateOffset = Vec3(0.3f, 0, 0);
+        auto* seat = root->AddComponent<VehicleDrivingSeatInfo>();
+        board->vehicleInfoSeatBase = seat;
+        Node("COM", root->transform(), Vec3(0, 0.1f, 0.3f));
+
+        // Four small rollers hidden under the glowing deck.
+        const float r = 0.09f;
+        Transform* holder = Node("CarHolder", root->transform())->transform();
+        Transform* wheels = Node("Wheels", holder)->transform();
+        Wheel("FrontLeft", wheels, Vec3(-0.22f, r, 0.6f), r, 0.06f);
+        Wheel("FrontRight", wheels, Vec3(0.22f, r, 0.6f), r, 0.06f);
+        Wheel("BackLeft", wheels, Vec3(-0.22f, r, 0), r, 0.06f);
+        Wheel("BackRight", wheels, Vec3(0.22f, r, 0), r, 0.06f);
+        Transform* trails = Node("TyreTrails", holder)->transform();
+        for (int i = 0; i < 4; ++i) Trail(trails);
+
+        // The body reaches up round the rider's legs, where the courier's scan looks for it.
+        GameObject* body = Node("BodyCollider", holder, Vec3(0, 0.65f, 0.3f));
+        body->SetLayer(kInteractableLayer);
+        body->AddComponent<engine::BoxCollider>()->SetSize(Vec3(0.7f, 1.0f, 1.2f));
+        Part("Deck", holder, Vec3(0, 0.25f, 0.3f), engine::Shape::Box, Vec3(0.66f, 0.08f, 1.15f),
+             Color(0.1f, 0.12f, 0.2f));
+        auto* glow = Part("Glow", holder, Vec3(0, 0.2f, 0.3f), engine::Shape::Box, Vec3(0.6f, 0.03f, 1.05f),
+                          Color(0.2f, 0.8f, 1.0f))
+                         ->GetComponent<engine::MeshRenderer>();
+        glow->emissiveAtNight = true;
+        glow->nightColor = Color(0.3f, 0.9f, 1.0f);
+        Anchor(seat->leftFootPosTrans, "LeftFoot", holder, Vec3(-0.15f, 0.3f, 0.35f));
+        Anchor(seat->rightFootPosTrans, "RightFoot", holder, Vec3(0.15f, 0.3f, 0.2f));
+        Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(0, 0.3f, 0.3f));
+        Anchor(board->thirdPersonCameraPosTrans, "ThirdPersonCameraPos", holder, Vec3(0, 1.3f, 0.3f));
+        Anchor(board->firstPersonCameraPosTrans, "FirstPersonCameraPos", holder, Vec3(0, 1.6f, 0.4f));
+        board->brakeLightObj = BrakeLights(holder, Vec3(0, 0.27f, -0.29f), Vec3(0.5f, 0.04f, 0.03f));
+        board->exhaustParticleParentObj = Exhaust(holder, Vec3(0, 0.2f, -0.3f));
+        FeatureModules(root, holder, Vec3(0, 0.2f, -0.32f));
+        board->shadowHolder = Shadow(root->transform())->transform();
+
+        board->AddRequiredComponentsAndSetReferences();
+    });
+    return t;
+}
+
 std::vector<const engine::Template*> VehicleRoster() {
-    return {&MotorbikeTemplate(), &CarTemplate()};
+    return {&MotorbikeTemplate(), &CarTemplate(), &ScooterTemplate(), &HoverboardTemplate()};
 }
 
 const std::vector<const engine::Template*>& TrafficCarTemplates() {

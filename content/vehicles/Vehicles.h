@@ -14,8 +14,10 @@ namespace content {
 // The delivery motorbike (roster index 0, the free starter) and the car.
 const engine::Template& MotorbikeTemplate();
 const engine::Template& CarTemplate();
+const engine::Template& ScooterTemplate();
+const engine::Template& HoverboardTemplate();
 
-// The roster in the order the garage shows it; the next vehicle types join at the end.
+// The roster in the order the garage shows it: motorbike, car, scooter, hoverboard, helicopter.
 std::vector<const engine::Template*> VehicleRoster();
 
 // The road-traffic family: the car in several colours and sizes, without seat or enter point.

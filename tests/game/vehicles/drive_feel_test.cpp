@@ -5,6 +5,7 @@
 
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
+#include "Scripts/Vehicle/ScootyController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
@@ -345,6 +346,93 @@ TEST_F(Feel, AVehicleWithoutBrakeNitroOrSoundModulesStillRides) {
     input.FeedKey(Key::Space, false);
     input.FeedKey(Key::LeftShift, false);
     EXPECT_FALSE(bike->isBraking) << "nothing listens to the brake";
+}
+
+}  // namespace
+
+// --- scooter and hoverboard -------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(Feel, TheRiderHopsOffTheLightVehiclesToTheGateInThreeQuartersOfASecond) {
+    for (int index : {2, 3}) {
+        Ride(index);
+        ASSERT_TRUE(dynamic_cast<ScootyController*>(vehicle) || dynamic_cast<HoverboardController*>(vehicle));
+        Stop();
+        Seconds(0.3f);
+        Stop();
+        engine::Transform* gate = vehicle->VehicleCornersTransList().back().get();
+        entry->OnExitVehicle(Started());
+        Seconds(0.27f);  // the fade
+        EXPECT_FALSE(vehicle->IsControlledByPlayer()) << "released before the hop, vehicle " << index;
+        EXPECT_TRUE(player()->IsHandingOver());
+        Seconds(0.6f);
+        EXPECT_TRUE(player()->IsHandingOver()) << "still in the air, vehicle " << index;
+        Seconds(0.2f);
+        EXPECT_FALSE(player()->IsHandingOver()) << "on foot once the 0.75 s hop lands, vehicle " << index;
+        EXPECT_LT(glm::length(player()->transform()->position() - gate->position()), 0.15f);
+        Seconds(0.3f);
+        EXPECT_GT(glm::dot(player()->transform()->forward(), gate->forward()), 0.999f)
+            << "facing along the gate after 1 s";
+        player()->transform()->SetPosition(Vec3(-20, 0, -20));
+        Seconds(0.5f);
+    }
+}
+
+TEST_F(Feel, ATiltedScooterRightsItselfAndAnUprightOneFeelsNoTorque) {
+    // Clear of the ground so only the righting spin acts.
+    GameObject* go = content::ScooterTemplate().Instantiate(Vec3(10, 40, 10), engine::Quat(1, 0, 0, 0));
+    auto* scooter = go->GetComponent<ScootyController>();
+    scooter->RB()->SetUseGravity(false);
+    Seconds(1.0f);
+    ASSERT_TRUE(scooter->IsInitialize());
+    EXPECT_LT(glm::length(scooter->RB()->angularVelocity()), 1e-4f) << "upright, no torque";
+    struct Case {
+        float roll, pitch;
+    };
+    for (Case c : {Case{20, 0}, Case{-25, 0}, Case{0, 30}, Case{40, -20}}) {
+        const engine::Quat tilted = engine::math::Euler(Vec3(c.pitch, 0, c.roll));
+        scooter->transform()->SetRotation(tilted);
+        scooter->RB()->SetAngularVelocity(Vec3(0));
+        // One step's righting spin: about 2 sin(a) rad/s, about the axis that turns up back to world up.
+        scooter->StabilizeBalance();
+        const Vec3 up = tilted * Vec3(0, 1, 0);
+        const Vec3 expected = glm::cross(up, Vec3(0, 1, 0)) * 2.0f;
+        EXPECT_LT(glm::length(scooter->RB()->angularVelocity() - expected), 1e-3f) << c.roll << "/" << c.pitch;
+        Seconds(4.0f);
+        EXPECT_GT(scooter->transform()->up().y, 0.99f) << c.roll << "/" << c.pitch << " rights itself";
+    }
+}
+
+TEST_F(Feel, TheScooterHandleTakesTheFullSteerAngleAtAnySpeed) {
+    Ride(2);
+    auto* scooter = dynamic_cast<ScootyController*>(vehicle);
+    ASSERT_NE(scooter, nullptr);
+    VehicleInfoSO* shared = scooter->vehicleInfoSO;
+    VehicleInfoSO info = *shared;
+    info.minSteerAngle = 10;  // so the wheels narrow with speed while the handle does not
+    scooter->vehicleInfoSO = &info;
+    scooter->transform()->SetPosition(Vec3(0, 60, 0));
+    scooter->RB()->SetUseGravity(false);
+    struct Case {
+        float kmh, wheels;
+    };
+    for (Case c : {Case{0, 30}, Case{info.maxSpeed * 1.0f, 10}}) {
+        scooter->tempSteerAngle = 0;
+        scooter->currentSteerAngle = 0;
+        input.FeedKey(Key::D, true);
+        for (int i = 0; i < 40; ++i) {
+            scooter->RB()->SetVelocity(scooter->transform()->forward() * (c.kmh / 3.6f));
+            scooter->RB()->SetAngularVelocity(Vec3(0));
+            OneStep();
+        }
+        EXPECT_NEAR(scooter->tempSteerAngle, 30, 0.1f) << c.kmh;
+        EXPECT_NEAR(scooter->HandleTrans()->localEulerAngles().y, 30, 0.1f) << c.kmh;
+        EXPECT_NEAR(scooter->currentSteerAngle, c.wheels, 0.2f) << c.kmh;
+        input.FeedKey(Key::D, false);
+        Frames(2);
+    }
+    scooter->vehicleInfoSO = shared;
 }
 
 }  // namespace

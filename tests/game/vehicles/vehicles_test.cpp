@@ -292,7 +292,8 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
 }
 
 TEST_F(Riding, TheOfferNamesALockedVehicleOnlyAfterTheTutorial) {
-    SaveSystem::SetVehicleUnlockStatus(0, true);
+    for (int i = 0; i < static_cast<int>(roster->VehicleBaseList().size()); ++i)
+        SaveSystem::SetVehicleUnlockStatus(i, i != 1);
     SaveSystem::SetCurrentTutorialStep(0);
     orders->onOrderStart.Invoke();
     EXPECT_EQ(hud->lastOfferedVehicle, nullptr) << "nothing during the tutorial";
