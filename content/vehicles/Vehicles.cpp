@@ -5,6 +5,7 @@
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
+#include "Scripts/Vehicle/HelicopterController.h"
 #include "Scripts/Vehicle/ScootyController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
@@ -403,8 +404,78 @@ const engine::Template& HoverboardTemplate() {
     return t;
 }
 
+// --- the helicopter ------------------------------------------------------------------------------------
+
+const engine::Template& HelicopterTemplate() {
+    static const engine::Template t("Helicopter", [](GameObject* root) {
+        RegisterGameLayers();
+        CommonRoot(root, 900);
+        auto* heli = root->AddComponent<HelicopterController>();
+        heli->vehicleInfoSO = InfoNamed("Helicopter");
+        heli->groundLayerToDetect = engine::LayerBit(0) | engine::LayerBit(kGroundLayer);
+        // Enough power to climb at about 3 m/s² and to push at about 3 m/s² when tilted fully.
+        heli->currentEnginePower = 9000;
+        auto* seat = root->AddComponent<VehicleDrivingSeatInfo>();
+        heli->vehicleInfoSeatBase = seat;
+        Node("COM", root->transform(), Vec3(0, 0.7f, 0));
+
+        const Color paint(0.95f, 0.78f, 0.15f), dark(0.12f, 0.12f, 0.13f), glass(0.25f, 0.35f, 0.45f);
+        Transform* holder = Node("VehicleHolder", root->transform())->transform();
+        Transform* body = Node("Body", holder)->transform();
+        Node("ThirdPersonCameraPosTrans", body, Vec3(0, 2.2f, -1.0f));
+        Transform* colliders = Node("Colliders", holder)->transform();
+        GameObject* bodyCol = Node("BodyCollider", colliders, Vec3(0, 1.0f, 0));
+        bodyCol->SetLayer(kInteractableLayer);
+        bodyCol->AddComponent<engine::BoxCollider>()->SetSize(Vec3(1.8f, 1.5f, 3.0f));
+        Node("Skids", colliders, Vec3(0, 0.1f, 0))->AddComponent<engine::BoxCollider>()->SetSize(Vec3(1.7f, 0.2f, 2.6f));
+
+        Part("Cabin", body, Vec3(0, 1.0f, 0), engine::Shape::Box, Vec3(1.7f, 1.4f, 2.8f), paint);
+        Part("Windscreen", body, Vec3(0, 1.25f, 1.35f), engine::Shape::Box, Vec3(1.5f, 0.8f, 0.2f), glass);
+        Part("TailBoom", body, Vec3(0, 1.3f, -2.6f), engine::Shape::Box, Vec3(0.3f, 0.3f, 2.6f), paint);
+        Part("TailFin", body, Vec3(0, 1.7f, -3.8f), engine::Shape::Box, Vec3(0.1f, 0.9f, 0.5f), paint);
+        Part("SkidLeft", body, Vec3(-0.75f, 0.05f, 0), engine::Shape::Box, Vec3(0.08f, 0.08f, 2.8f), dark);
+        Part("SkidRight", body, Vec3(0.75f, 0.05f, 0), engine::Shape::Box, Vec3(0.08f, 0.08f, 2.8f), dark);
+        Part("Mast", body, Vec3(0, 1.85f, 0), engine::Shape::Cylinder, Vec3(0.15f, 0.3f, 0.15f), dark);
+        GameObject* rotor = Node("Rotor", holder, Vec3(0, 2.0f, 0));
+        Part("BladeA", rotor->transform(), Vec3(0), engine::Shape::Box, Vec3(7.0f, 0.04f, 0.25f), dark);
+        Part("BladeB", rotor->transform(), Vec3(0), engine::Shape::Box, Vec3(0.25f, 0.04f, 7.0f), dark);
+        heli->wingsTrans = rotor->transform();
+        GameObject* door = Node("Door", holder, Vec3(-0.86f, 1.0f, 0.9f));
+        Part("Panel", door->transform(), Vec3(0, 0, -0.5f), engine::Shape::Box, Vec3(0.05f, 1.2f, 1.0f), paint);
+        heli->doorTrans = door->transform();
+
+        Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(-0.4f, 0.55f, 0.5f));
+        Anchor(seat->leftHandPosTrans, "LeftHand", holder, Vec3(-0.55f, 1.05f, 0.95f));
+        Anchor(seat->rightHandPosTrans, "RightHand", holder, Vec3(-0.25f, 1.0f, 0.95f));
+        Anchor(heli->firstPersonCameraPosTrans, "FirstPersonCameraPos", holder, Vec3(-0.4f, 1.45f, 0.7f));
+
+        BrakeLights(holder, Vec3(0, 1.3f, -3.92f), Vec3(0.2f, 0.1f, 0.04f));
+        GameObject* wash = Node("Downwash", root->transform());
+        auto* dust = wash->AddComponent<engine::ParticleSystem>();
+        dust->playOnAwake = true;
+        dust->maxParticles = 96;
+        dust->emissionRate = 50;
+        dust->lifetime = 1.0f;
+        dust->startSpeed = 4;
+        dust->spread = 1.0f;
+        dust->emitDirection = Vec3(0, 0.15f, 1);
+        dust->startSize = 0.3f;
+        dust->endSize = 1.2f;
+        dust->gravity = Vec3(0);
+        dust->color = Color(0.75f, 0.72f, 0.65f, 0.35f);
+        wash->SetActive(false);
+        heli->windParticleTrans = wash->transform();
+        heli->shadowHolder = Shadow(root->transform())->transform();
+        heli->shadowHolder->SetLocalScale(Vec3(1));
+        SoundModule(root);
+
+        heli->AddRequiredComponentsAndSetReferences();
+    });
+    return t;
+}
+
 std::vector<const engine::Template*> VehicleRoster() {
-    return {&MotorbikeTemplate(), &CarTemplate(), &ScooterTemplate(), &HoverboardTemplate()};
+    return {&MotorbikeTemplate(), &CarTemplate(), &ScooterTemplate(), &HoverboardTemplate(), &HelicopterTemplate()};
 }
 
 const std::vector<const engine::Template*>& TrafficCarTemplates() {

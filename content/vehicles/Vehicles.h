@@ -16,6 +16,7 @@ const engine::Template& MotorbikeTemplate();
 const engine::Template& CarTemplate();
 const engine::Template& ScooterTemplate();
 const engine::Template& HoverboardTemplate();
+const engine::Template& HelicopterTemplate();
 
 // The roster in the order the garage shows it: motorbike, car, scooter, hoverboard, helicopter.
 std::vector<const engine::Template*> VehicleRoster();

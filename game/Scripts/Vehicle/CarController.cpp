@@ -9,26 +9,11 @@ using engine::Quat;
 using engine::Vec3;
 
 void CarController::OpenDoor(std::function<void()> onDoorOpened) {
-    engine::Transform* door = doorTrans.get();
-    if (!door) {
-        if (onDoorOpened) onDoorOpened();
-        return;
-    }
-    engine::Tweens::RotateLocal(door, engine::math::Euler(Vec3(0, openDoorAngle, 0)), 0.5f)
-        .OnComplete([onDoorOpened] {
-            if (onDoorOpened) onDoorOpened();
-        });
+    TurnDoor(doorTrans.get(), openDoorAngle, 0.5f, std::move(onDoorOpened));
 }
 
 void CarController::CloseDoor(std::function<void()> onCloseDoor) {
-    engine::Transform* door = doorTrans.get();
-    if (!door) {
-        if (onCloseDoor) onCloseDoor();
-        return;
-    }
-    engine::Tweens::RotateLocal(door, Quat(1, 0, 0, 0), 0.25f).OnComplete([onCloseDoor] {
-        if (onCloseDoor) onCloseDoor();
-    });
+    TurnDoor(doorTrans.get(), 0, 0.25f, std::move(onCloseDoor));
 }
 
 void CarController::UpdateBehaviour() {

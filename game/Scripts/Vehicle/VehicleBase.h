@@ -162,6 +162,13 @@ protected:
     engine::Routine GroundDetection();
     // Shared body of the base preparation; false when the template lacks a required node.
     bool PrepareBase();
+    // The end state every prepared vehicle shares once its body collider and corners are set:
+    // centre of mass, body, minimap parts, modules, enter point.
+    void FinishPreparation();
+    // The four corners and the gate point around the body collider, under holder.
+    void BuildCorners(engine::Transform* holder, engine::Vec3 cornerOffset, engine::Vec3 gateOffset);
+    // Turns a door about its local up to angle degrees; done runs at the end (at once without a door).
+    static void TurnDoor(engine::Transform* door, float angle, float seconds, std::function<void()> done);
     engine::Transform* CarHolder() const;
     engine::RoutineHandle initRoutine_;
 

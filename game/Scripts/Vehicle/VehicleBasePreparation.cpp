@@ -1,11 +1,15 @@
 // The template preparation of the vehicle base: body collider, corner points, centre of mass,
 // body, minimap parts, the required modules and the enter point.
 #include <cmath>
+#include <functional>
+
+#include "engine/core/tween.h"
 
 #include "Scripts/InteractableItemBase/EnterVehicleInteractable.h"
 #include "Scripts/MiniMapHandler.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/Vehicle/GroundVehicle.h"
+#include "Scripts/Vehicle/HelicopterController.h"
 #include "Scripts/Vehicle/VehicleBase.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
@@ -68,6 +72,11 @@ bool VehicleBase::PrepareBase() {
         }
     }
     SetCornersForPath();
+    FinishPreparation();
+    return true;
+}
+
+void VehicleBase::FinishPreparation() {
     cOM = transform()->Find("COM");
     if (!cOM) {
         GameObject* com = GameObject::Create("COM", transform());
@@ -80,11 +89,11 @@ bool VehicleBase::PrepareBase() {
     minimapItem = GetOrAdd<MiniMapItem>(root);
     minimapCamera = GetOrAdd<MiniMapCamera>(root);
     if (!root->GetComponent<VehicleSoundHandler>()) root->AddComponent<VehicleSoundHandler>();
-    if (!root->GetComponent<VehicleGearBoxHandler>()) {
+    // The engine drives wheels and binds the brake module at its set-up: a wheeled vehicle gets
+    // both together, a flying one neither.
+    if (dynamic_cast<GroundVehicle*>(this) && !root->GetComponent<VehicleGearBoxHandler>()) {
         root->AddComponent<VehicleGearBoxHandler>();
-        // The engine binds the brake module at its set-up; a wheeled vehicle gets both together.
-        if (dynamic_cast<GroundVehicle*>(this) && !root->GetComponent<VehicleDriftHandler>())
-            root->AddComponent<VehicleDriftHandler>();
+        if (!root->GetComponent<VehicleDriftHandler>()) root->AddComponent<VehicleDriftHandler>();
     }
     GameObject* bodyObj = bodyCollider->gameObject();
     if (!enterVehicleInteractable && !bodyObj->GetComponent<EnterVehicleInteractable>())
@@ -102,11 +111,13 @@ bool VehicleBase::PrepareBase() {
     if (auto* item = minimapItem.get()) item->SetEnabled(false);
     rb->SetKinematic(false);
     isPrepared = true;
-    return true;
 }
 
 void VehicleBase::SetCornersForPath() {
-    Transform* holder = CarHolder();
+    BuildCorners(CarHolder(), vehicleCornerOffset, vehicleGateOffset);
+}
+
+void VehicleBase::BuildCorners(Transform* holder, Vec3 c, Vec3 g) {
     engine::BoxCollider* box = bodyCollider.get();
     if (!holder || !box) return;
     if (Transform* old = holder->Find("CornersForPath")) {
@@ -116,7 +127,6 @@ void VehicleBase::SetCornersForPath() {
     vehicleCornerTransList.clear();
     GameObject* corners = GameObject::Create("CornersForPath", holder);
     const Vec3 e = WorldHalfSize(box);
-    const Vec3 c = vehicleCornerOffset, g = vehicleGateOffset;
     const Vec3 local[5] = {Vec3(-e.x - c.x, -e.y, -e.z - c.z), Vec3(e.x + c.x, -e.y, -e.z - c.z),
                            Vec3(e.x + c.x, -e.y, e.z + c.z), Vec3(-e.x - c.x, -e.y, e.z + c.z),
                            Vec3(-e.x - g.x, -e.y, g.z)};
@@ -129,4 +139,39 @@ void VehicleBase::SetCornersForPath() {
         vehicleCornerTransList.emplace_back(point->transform());
     }
     MyCustomLogs::Log("Corners Created Successfully");
+}
+
+void VehicleBase::TurnDoor(Transform* door, float angle, float seconds, std::function<void()> done) {
+    if (!door) {
+        if (done) done();
+        return;
+    }
+    engine::Tweens::RotateLocal(door, engine::math::Euler(Vec3(0, angle, 0)), seconds).OnComplete([done] {
+        if (done) done();
+    });
+}
+
+// --- the air version -------------------------------------------------------------------------------
+
+bool AirVehicle::SetHierarchyAndSetReferences() {
+    Transform* root = transform();
+    Transform* holder = FindOrCreateNewObject("VehicleHolder", root);
+    cOM = FindOrCreateNewObject("COM", root);
+    Transform* body = FindOrCreateNewObject("Body", holder);
+    thirdPersonCameraPosTrans = FindOrCreateNewObject("ThirdPersonCameraPosTrans", body);
+    Transform* colliders = FindOrCreateNewObject("Colliders", holder);
+    Transform* bodyObj = FindOrCreateNewObject("BodyCollider", colliders);
+    bodyCollider = bodyObj->gameObject()->GetComponent<engine::BoxCollider>();
+    if (!bodyCollider) bodyCollider = bodyObj->gameObject()->AddComponent<engine::BoxCollider>();
+    // One enter point, however often the preparation runs.
+    if (!bodyObj->gameObject()->GetComponent<EnterVehicleInteractable>())
+        bodyObj->gameObject()->AddComponent<EnterVehicleInteractable>();
+    enterVehicleInteractable = bodyObj->gameObject()->GetComponent<EnterVehicleInteractable>();
+    brakeLightObj = FindOrCreateNewObject("BrakeLights", holder)->gameObject();
+    FindOrCreateNewObject("AudioFiles", root);
+    BuildCorners(holder, Vec3(0.5f, 0, 0.5f), Vec3(0.5f, 0, 0));
+    // The base steps look for "CarHolder", which a flying vehicle has not; the shared end state
+    // is completed here instead of by hand.
+    FinishPreparation();
+    return true;
 }
