@@ -139,3 +139,83 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
 }
 
 }  // namespace
+
+// --- every vehicle of the roster --------------------------------------------------------------------
+
+namespace {
+
+TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
+    StartGame();
+    VehicleManager* roster = VehicleManager::Instance();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_EQ(roster->VehicleBaseList().size(), 5u) << "motorbike, car, scooter, hoverboard, helicopter";
+    MyCharacterController* courier = MyCharacterController::Instance();
+    engine::Transform* spawn = engine::GameObject::Find(city::kVehicleSpawnName)->transform();
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(roster->VehicleBaseList()[static_cast<size_t>(index)]->name());
+        // Away from the old one while it is swapped, then up to the new one.
+        courier->transform()->SetPosition(courier->transform()->position() + Vec3(-12, 0, 0));
+        Seconds(0.5f);
+        // Each ride starts from the spawn point: the last vehicle was parked back there.
+        if (VehicleBase* last = roster->CurrentVehicleBase())
+            last->transform()->SetPositionAndRotation(spawn->position(), spawn->rotation());
+        roster->SpawnVehicle(index, true);
+        Seconds(1.0f);
+        VehicleBase* v = roster->CurrentVehicleBase();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), index);
+        EXPECT_EQ(static_cast<int>(v->GetVehicleType()), index + 1);
+        const bool flies = v->GetVehicleType() == VehicleType::Helicopter;
+
+        courier->transform()->SetPosition(v->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
+        Seconds(0.5f);
+        Tap(Key::E);
+        Seconds(1.0f);
+        ASSERT_TRUE(courier->IsSeated());
+        EXPECT_TRUE(v->IsControlledByPlayer());
+        EXPECT_EQ(VehicleTypeIndex(courier), index + 1);
+        Seconds(0.5f);  // the engine starts
+
+        const Vec3 start = v->transform()->position();
+        if (flies) {
+            input.FeedKey(Key::Space, true);  // up first
+            Seconds(2.0f);
+            input.FeedKey(Key::Space, false);
+            EXPECT_GT(v->transform()->position().y - start.y, 3.0f) << "lifted off";
+        }
+        input.FeedKey(Key::W, true);
+        Seconds(5.0f);
+        input.FeedKey(Key::W, false);
+        Vec3 travelled = v->transform()->position() - start;
+        travelled.y = 0;
+        EXPECT_GT(glm::length(travelled), 10.0f);
+        EXPECT_GT(VehicleTypeIndex(courier), 0);
+
+        // Stop: the brakes on the ground, letting go and coming down in the air.
+        if (flies) {
+            Seconds(3.0f);
+            input.FeedKey(Key::LeftCtrl, true);
+            rt.AdvanceUntil([&] { return v->DistanceFromGround() < 1.0f; }, 10, kDt);
+            input.FeedKey(Key::LeftCtrl, false);
+        } else {
+            input.FeedKey(Key::Space, true);
+        }
+        rt.AdvanceUntil([&] { return v->CurrentSpeed() < 0.5f; }, 15, kDt);
+        input.FeedKey(Key::Space, false);
+        Seconds(0.5f);
+        ASSERT_LE(v->CurrentSpeed(), 2.0f);
+        if (!flies) {
+            EXPECT_GT(v->transform()->up().y, 0.8f) << "on its wheels";
+        }
+
+        Tap(Key::Q);
+        Seconds(2.0f);  // the helicopter's door and walk take 1.5 s
+        EXPECT_FALSE(courier->IsSeated());
+        EXPECT_FALSE(v->IsControlledByPlayer());
+        EXPECT_TRUE(courier->IsPlayerActive());
+        EXPECT_EQ(VehicleTypeIndex(courier), 0);
+        EXPECT_EQ(courier->transform()->parent(), GameplayManager::Instance()->SpawnPosTrans());
+    }
+}
+
+}  // namespace
