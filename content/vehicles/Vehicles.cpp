@@ -149,8 +149,8 @@ void NitroModule(GameObject* root, Transform* holder, Vec3 local) {
 GameObject* BrakeLights(Transform* holder, Vec3 local, Vec3 size) {
     GameObject* lights = Node("BrakeLights", holder, local);
     auto* lamp = Mesh(lights, engine::Shape::Box, size, Color(0.9f, 0.05f, 0.05f));
-    lamp->emissiveAtNight = true;
-    lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+    lamp->emissive = true;
+    lamp->emissiveColor = Color(1.0f, 0.1f, 0.1f);
     lights->SetActive(false);
     return lights;
 }
@@ -218,8 +218,8 @@ const engine::Template& MotorbikeTemplate() {
 
         GameObject* lights = Node("BrakeLights", holder, Vec3(0, 0.85f, -0.32f));
         auto* lamp = Mesh(lights, engine::Shape::Box, Vec3(0.16f, 0.06f, 0.04f), Color(0.9f, 0.05f, 0.05f));
-        lamp->emissiveAtNight = true;
-        lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+        lamp->emissive = true;
+        lamp->emissiveColor = Color(1.0f, 0.1f, 0.1f);
         lights->SetActive(false);
         bike->brakeLightObj = lights;
         bike->exhaustParticleParentObj = Exhaust(holder, Vec3(0.16f, 0.42f, -0.2f));
@@ -282,8 +282,8 @@ void BuildCar(GameObject* root, const CarLook& look, VehicleInfoSO* info) {
     Anchor(car->firstPersonCameraPosTrans, "FirstPersonCameraPos", holder, Vec3(-0.38f, 1.35f, axle + 0.1f));
     GameObject* lights = Node("BrakeLights", holder, Vec3(0, 0.45f + b.y * 0.6f, axle - b.z * 0.5f - 0.02f));
     auto* lamp = Mesh(lights, engine::Shape::Box, Vec3(b.x * 0.8f, 0.1f, 0.04f), Color(0.9f, 0.05f, 0.05f));
-    lamp->emissiveAtNight = true;
-    lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+    lamp->emissive = true;
+    lamp->emissiveColor = Color(1.0f, 0.1f, 0.1f);
     lights->SetActive(false);
     car->brakeLightObj = lights;
     car->exhaustParticleParentObj = Exhaust(holder, Vec3(track * 0.6f, 0.35f, axle - b.z * 0.5f - 0.05f));
@@ -387,8 +387,8 @@ const engine::Template& HoverboardTemplate() {
         auto* glow = Part("Glow", holder, Vec3(0, 0.2f, 0.3f), engine::Shape::Box, Vec3(0.6f, 0.03f, 1.05f),
                           Color(0.2f, 0.8f, 1.0f))
                          ->GetComponent<engine::MeshRenderer>();
-        glow->emissiveAtNight = true;
-        glow->nightColor = Color(0.3f, 0.9f, 1.0f);
+        glow->emissive = true;
+        glow->emissiveColor = Color(0.3f, 0.9f, 1.0f);
         Anchor(seat->leftFootPosTrans, "LeftFoot", holder, Vec3(-0.15f, 0.3f, 0.35f));
         Anchor(seat->rightFootPosTrans, "RightFoot", holder, Vec3(0.15f, 0.3f, 0.2f));
         Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(0, 0.3f, 0.3f));

@@ -5,17 +5,19 @@
 
 #include "engine/audio/audio_mix.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
 namespace {
-bool gListenerPaused = false;
-float gListenerVolume = 1.0f;
-bool gListenerPlaced = false;
-Vec3 gListenerPosition{0};
 uint32_t gGeneration = 0;
 
+// The current engine's sources and listener.
 struct Registry {
+    bool listenerPaused = false;
+    float listenerVolume = 1.0f;
+    bool listenerPlaced = false;
+    Vec3 listenerPosition{0};
     std::vector<AudioSource*> sources;
     std::vector<int> freeSlots;
     bool fullLogged = false;
@@ -23,23 +25,21 @@ struct Registry {
         for (int i = kMaxVoices - 1; i >= 0; --i) freeSlots.push_back(i);
     }
 };
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
+Registry& Reg() { return Runtime::Current().State<Registry>(); }
 }  // namespace
 
-void AudioListener::SetPause(bool paused) { gListenerPaused = paused; }
-bool AudioListener::pause() { return gListenerPaused; }
-void AudioListener::SetVolume(float v) { gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
-float AudioListener::volume() { return gListenerVolume; }
+void AudioListener::SetPause(bool paused) { Reg().listenerPaused = paused; }
+bool AudioListener::pause() { return Reg().listenerPaused; }
+void AudioListener::SetVolume(float v) { Reg().listenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+float AudioListener::volume() { return Reg().listenerVolume; }
 void AudioListener::SetPosition(const Vec3& p) {
-    gListenerPlaced = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    gListenerPosition = gListenerPlaced ? p : Vec3(0);
+    Registry& r = Reg();
+    r.listenerPlaced = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    r.listenerPosition = r.listenerPlaced ? p : Vec3(0);
 }
-void AudioListener::ClearPosition() { gListenerPlaced = false; }
-bool AudioListener::hasPosition() { return gListenerPlaced; }
-Vec3 AudioListener::position() { return gListenerPosition; }
+void AudioListener::ClearPosition() { Reg().listenerPlaced = false; }
+bool AudioListener::hasPosition() { return Reg().listenerPlaced; }
+Vec3 AudioListener::position() { return Reg().listenerPosition; }
 
 const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
 

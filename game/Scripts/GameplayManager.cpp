@@ -36,12 +36,8 @@ void GameplayManager::ClearStepRunners() {
 }
 
 void GameplayManager::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
     isInitialize = false;
-}
-
-void GameplayManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void GameplayManager::Start() {

@@ -31,17 +31,14 @@ void AirVehicle::SubscribeControls() {
     VehicleBase::SubscribeControls();
     ControlsInputManager* hub = ControlsInputManager::Instance();
     if (climbSubscribed_ || !hub) return;
-    upToken_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnFlyUpEvent(c); }, this);
-    downToken_ = hub->onWheelie.Add([this](const engine::CallbackContext& c) { OnFlyDownEvent(c); }, this);
+    upSub_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnFlyUpEvent(c); });
+    downSub_ = hub->onWheelie.Add([this](const engine::CallbackContext& c) { OnFlyDownEvent(c); });
     climbSubscribed_ = true;
 }
 
 void AirVehicle::UnsubscribeConstrols() {
-    if (climbSubscribed_)
-        if (ControlsInputManager* hub = ControlsInputManager::Instance()) {
-            hub->onBrake.Remove(upToken_);
-            hub->onWheelie.Remove(downToken_);
-        }
+    upSub_.End();
+    downSub_.End();
     climbSubscribed_ = false;
     VehicleBase::UnsubscribeConstrols();
 }

@@ -21,7 +21,7 @@ public:
     static engine::Transform* FindOrCreateNewObject(const std::string& str, engine::Transform* parentTrans);
 
 private:
-    engine::EventToken upToken_ = 0, downToken_ = 0;
+    engine::Subscription upSub_, downSub_;
     bool climbSubscribed_ = false;
 };
 

@@ -51,12 +51,12 @@ void VehicleDriftHandler::SetForDrive(bool value) {
         if (!slipLoop_.valid() || slipLoop_.done()) slipLoop_ = StartCoroutine(DetectSlip());
         MyCustomLogs::Log("VehicleModuleType = DriftHandler");
         if (!subscribed_ && hub) {
-            brakeToken_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnBreakesApplied(c); }, this);
+            brakeSub_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnBreakesApplied(c); });
             subscribed_ = true;
         }
         return;
     }
-    if (subscribed_ && hub) hub->onBrake.Remove(brakeToken_);
+    brakeSub_.End();
     subscribed_ = false;
     SetTrails(false);
     // The next drive must not start braked, nor a parked vehicle show its brake lights.

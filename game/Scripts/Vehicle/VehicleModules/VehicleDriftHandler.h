@@ -43,7 +43,7 @@ public:
 private:
     engine::Routine BaseInit() { return GroundVehicleModuleBase::Initialize(); }
     void SetTrails(bool active);
-    engine::EventToken brakeToken_ = 0;
+    engine::Subscription brakeSub_;
     bool subscribed_ = false;
     engine::RoutineHandle slipLoop_;
 };

@@ -36,13 +36,13 @@ void VehicleNOSHandler::SetForDrive(bool value) {
     ControlsInputManager* hub = ControlsInputManager::Instance();
     if (value) {
         if (!subscribed_ && hub) {
-            nosToken_ = hub->onNos.Add([this](const engine::CallbackContext& c) { OnNOS(c); }, this);
+            nosSub_ = hub->onNos.Add([this](const engine::CallbackContext& c) { OnNOS(c); });
             subscribed_ = true;
         }
         if (!loop_.valid() || loop_.done()) loop_ = StartCoroutine(UpdateNOS());
         return;
     }
-    if (subscribed_ && hub) hub->onNos.Remove(nosToken_);
+    nosSub_.End();
     subscribed_ = false;
     // A nitro held while leaving must not boost the next drive by itself, nor leave a parked
     // vehicle flaming and hissing.

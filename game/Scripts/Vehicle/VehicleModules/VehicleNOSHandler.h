@@ -38,7 +38,7 @@ public:
 private:
     engine::Routine BaseInit() { return GroundVehicleModuleBase::Initialize(); }
     void SetBoost(bool on);
-    engine::EventToken nosToken_ = 0;
+    engine::Subscription nosSub_;
     bool subscribed_ = false;
     bool boosting_ = false;
     engine::RoutineHandle loop_;
