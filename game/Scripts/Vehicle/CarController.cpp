@@ -39,21 +39,7 @@ void CarController::EnteringVehicle(engine::Transform* playerTrans, std::functio
         VehicleBase::EnteringVehicle(playerTrans, nullptr, std::move(onComplete), skipTransition);
         return;
     }
-    engine::Ref<CarController> self(this);
-    OpenDoor([self, playerTrans, onComplete, skipTransition] {
-        CarController* car = self.get();
-        if (!car) return;
-        VehicleSeatInfoBase* seat = car->vehicleInfoSeatBase.get();
-        playerTrans->SetParent(seat ? seat->VehicleSeatPosTrans() : nullptr, true);
-        engine::Tweens::RotateLocal(playerTrans, Quat(1, 0, 0, 0), 0.5f);
-        engine::Tweens::MoveLocal(playerTrans, Vec3(0), 1.0f).OnComplete([self, playerTrans, onComplete, skipTransition] {
-            if (CarController* c = self.get())
-                c->CloseDoor([self, playerTrans, onComplete, skipTransition] {
-                    if (CarController* cc = self.get())
-                        cc->VehicleBase::EnteringVehicle(playerTrans, nullptr, onComplete, skipTransition);
-                });
-        });
-    });
+    EnterThroughDoor(playerTrans, doorTrans.get(), openDoorAngle, std::move(onComplete));
 }
 
 void CarController::ExitingVehicle(engine::Transform* playerTrans, std::function<void()> onStart,

@@ -194,21 +194,7 @@ void HelicopterController::EnteringVehicle(Transform* playerTrans, std::function
         VehicleBase::EnteringVehicle(playerTrans, nullptr, std::move(onSittingComplete), skipTransition);
         return;
     }
-    engine::Ref<HelicopterController> self(this);
-    OpenDoor([self, playerTrans, onSittingComplete, skipTransition] {
-        HelicopterController* h = self.get();
-        VehicleSeatInfoBase* s = h ? h->vehicleInfoSeatBase.get() : nullptr;
-        if (!s) return;
-        playerTrans->SetParent(s->VehicleSeatPosTrans(), true);
-        engine::Tweens::RotateLocal(playerTrans, Quat(1, 0, 0, 0), 0.5f);
-        engine::Tweens::MoveLocal(playerTrans, Vec3(0), 1.0f).OnComplete([self, playerTrans, onSittingComplete, skipTransition] {
-            if (HelicopterController* hh = self.get())
-                hh->CloseDoor([self, playerTrans, onSittingComplete, skipTransition] {
-                    if (HelicopterController* c = self.get())
-                        c->VehicleBase::EnteringVehicle(playerTrans, nullptr, onSittingComplete, skipTransition);
-                });
-        });
-    });
+    EnterThroughDoor(playerTrans, doorTrans.get(), openDoorAngle, std::move(onSittingComplete));
 }
 
 void HelicopterController::ExitingVehicle(Transform* playerTrans, std::function<void()> onStart,

@@ -11,18 +11,18 @@ using engine::Vec3;
 
 // --- the hop ---------------------------------------------------------------------------------------
 
-void LightVehicleHop::Enter(VehicleBase& vehicle, engine::Transform* playerTrans, std::function<void()> onStart,
-                            std::function<void()> onSeated, bool skipTransition) {
+void LightGroundVehicle::EnteringVehicle(engine::Transform* playerTrans, std::function<void()> onStart,
+                                         std::function<void()> onSeated, bool skipTransition) {
     if (onStart) onStart();
-    VehicleSeatInfoBase* seat = vehicle.GetVehicleSeatInfoBase();
+    VehicleSeatInfoBase* seat = GetVehicleSeatInfoBase();
     engine::Transform* seatPoint = seat ? seat->VehicleSeatPosTrans() : nullptr;
     if (skipTransition || !playerTrans || !seatPoint) {
-        vehicle.VehicleBase::EnteringVehicle(playerTrans, nullptr, std::move(onSeated), skipTransition);
+        VehicleBase::EnteringVehicle(playerTrans, nullptr, std::move(onSeated), skipTransition);
         return;
     }
     playerTrans->SetParent(seatPoint, true);
     engine::Tweens::Rotate(playerTrans, Quat(1, 0, 0, 0), 0.5f);
-    engine::Ref<VehicleBase> self(&vehicle);
+    engine::Ref<VehicleBase> self(this);
     engine::Tweens::JumpLocal(playerTrans, Vec3(0), 1, 1, 0.75f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([self, playerTrans, onSeated, skipTransition] {
@@ -30,18 +30,18 @@ void LightVehicleHop::Enter(VehicleBase& vehicle, engine::Transform* playerTrans
         });
 }
 
-void LightVehicleHop::Exit(VehicleBase& vehicle, engine::Transform* playerTrans, std::function<void()> onStart,
-                           std::function<void()> onExited) {
-    vehicle.ReleaseVehicleControls();
+void LightGroundVehicle::ExitingVehicle(engine::Transform* playerTrans, std::function<void()> onStart,
+                                        std::function<void()> onExited, bool) {
+    ReleaseVehicleControls();
     if (onStart) onStart();
-    const auto& corners = vehicle.VehicleCornersTransList();
+    const auto& corners = VehicleCornersTransList();
     engine::Transform* gate = corners.empty() ? nullptr : corners.back().get();
     if (!playerTrans || !gate) {
-        vehicle.VehicleBase::ExitingVehicle(playerTrans, nullptr, std::move(onExited), true);
+        VehicleBase::ExitingVehicle(playerTrans, nullptr, std::move(onExited), true);
         return;
     }
     engine::Tweens::Rotate(playerTrans, engine::math::LookRotation(gate->forward()), 1.0f);
-    engine::Ref<VehicleBase> self(&vehicle);
+    engine::Ref<VehicleBase> self(this);
     engine::Tweens::Jump(playerTrans, gate->position(), 1, 1, 0.75f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([self, playerTrans, onExited] {

@@ -5,15 +5,17 @@
 // the wheeled vehicle's driving.
 #include "Scripts/Vehicle/GroundVehicle.h"
 
-// The hop on and off shared by the scooter and the hoverboard.
-struct LightVehicleHop {
-    static void Enter(VehicleBase& vehicle, engine::Transform* playerTrans, std::function<void()> onStart,
-                      std::function<void()> onSeated, bool skipTransition);
-    static void Exit(VehicleBase& vehicle, engine::Transform* playerTrans, std::function<void()> onStart,
-                     std::function<void()> onExited);
+// The light wheeled vehicles' shared part: the hop on and off.
+class LightGroundVehicle : public GroundVehicle {
+public:
+    void EnteringVehicle(engine::Transform* playerTrans, std::function<void()> onStartEnteringVehicle,
+                         std::function<void()> onSittingInsideVehicleComplete, bool skipTransition) override;
+    // Always the hop: skipTransition has no say.
+    void ExitingVehicle(engine::Transform* playerTrans, std::function<void()> startExitingVehicle,
+                        std::function<void()> exitingVehicleCompelted, bool skipTransition) override;
 };
 
-class ScootyController : public GroundVehicle {
+class ScootyController : public LightGroundVehicle {
 public:
     float balanceStrength = 100;
     float tempSteerAngle = 0;
@@ -21,28 +23,10 @@ public:
     void StabilizeBalance();
     void UpdateBehaviour() override;
     void HandleSteering() override;
-    void EnteringVehicle(engine::Transform* playerTrans, std::function<void()> onStartEnteringVehicle,
-                         std::function<void()> onSittingInsideVehicleComplete, bool skipTransition) override {
-        LightVehicleHop::Enter(*this, playerTrans, std::move(onStartEnteringVehicle),
-                               std::move(onSittingInsideVehicleComplete), skipTransition);
-    }
-    void ExitingVehicle(engine::Transform* playerTrans, std::function<void()> startExitingVehicle,
-                        std::function<void()> exitingVehicleCompelted, bool) override {
-        LightVehicleHop::Exit(*this, playerTrans, std::move(startExitingVehicle), std::move(exitingVehicleCompelted));
-    }
     bool AddRequiredComponentsAndSetReferences() override;
 };
 
-class HoverboardController : public GroundVehicle {
+class HoverboardController : public LightGroundVehicle {
 public:
-    void EnteringVehicle(engine::Transform* playerTrans, std::function<void()> onStartEnteringVehicle,
-                         std::function<void()> onSittingInsideVehicleComplete, bool skipTransition) override {
-        LightVehicleHop::Enter(*this, playerTrans, std::move(onStartEnteringVehicle),
-                               std::move(onSittingInsideVehicleComplete), skipTransition);
-    }
-    void ExitingVehicle(engine::Transform* playerTrans, std::function<void()> startExitingVehicle,
-                        std::function<void()> exitingVehicleCompelted, bool) override {
-        LightVehicleHop::Exit(*this, playerTrans, std::move(startExitingVehicle), std::move(exitingVehicleCompelted));
-    }
     bool AddRequiredComponentsAndSetReferences() override;
 };

@@ -16,6 +16,7 @@
 #include "Scripts/Vehicle/VehicleSeatInfoBase.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/tween.h"
 
 using engine::Vec3;
 
@@ -301,4 +302,35 @@ void VehicleBase::ResetPosition() {
 void VehicleBase::RefillFuel() {
     if (auto* gearBox = GetVehicleModule<VehicleGearBoxHandler>(VehicleModuleType::GearBox))
         gearBox->RefillFuel();
+}
+
+// --- doors -------------------------------------------------------------------------------------
+
+void VehicleBase::TurnDoor(engine::Transform* door, float angle, float seconds, std::function<void()> done) {
+    if (!door) {
+        if (done) done();
+        return;
+    }
+    engine::Tweens::RotateLocal(door, engine::math::Euler(Vec3(0, angle, 0)), seconds).OnComplete([done] {
+        if (done) done();
+    });
+}
+
+void VehicleBase::EnterThroughDoor(engine::Transform* playerTrans, engine::Transform* door, float openAngle,
+                                   std::function<void()> onSeated) {
+    engine::Ref<VehicleBase> self(this);
+    engine::Ref<engine::Transform> doorRef(door);
+    TurnDoor(door, openAngle, 0.5f, [self, doorRef, playerTrans, onSeated] {
+        VehicleBase* v = self.get();
+        if (!v) return;
+        VehicleSeatInfoBase* seat = v->vehicleInfoSeatBase.get();
+        playerTrans->SetParent(seat ? seat->VehicleSeatPosTrans() : nullptr, true);
+        engine::Tweens::RotateLocal(playerTrans, engine::Quat(1, 0, 0, 0), 0.5f);
+        engine::Tweens::MoveLocal(playerTrans, Vec3(0), 1.0f).OnComplete([self, doorRef, playerTrans, onSeated] {
+            if (!self) return;
+            TurnDoor(doorRef.get(), 0, 0.25f, [self, playerTrans, onSeated] {
+                if (VehicleBase* vv = self.get()) vv->VehicleBase::EnteringVehicle(playerTrans, nullptr, onSeated, false);
+            });
+        });
+    });
 }

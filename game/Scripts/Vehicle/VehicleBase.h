@@ -169,6 +169,10 @@ protected:
     void BuildCorners(engine::Transform* holder, engine::Vec3 cornerOffset, engine::Vec3 gateOffset);
     // Turns a door about its local up to angle degrees; done runs at the end (at once without a door).
     static void TurnDoor(engine::Transform* door, float angle, float seconds, std::function<void()> done);
+    // The walk in through a door: it opens, the rider is put on the seat point (turned in 0.5 s,
+    // moved in 1 s), the door closes, then the base entering seats him.
+    void EnterThroughDoor(engine::Transform* playerTrans, engine::Transform* door, float openAngle,
+                          std::function<void()> onSeated);
     engine::Transform* CarHolder() const;
     engine::RoutineHandle initRoutine_;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/tween.h"
 
 #include "Scripts/InteractableItemBase/EnterVehicleInteractable.h"
 #include "Scripts/MiniMapHandler.h"
@@ -139,16 +138,6 @@ void VehicleBase::BuildCorners(Transform* holder, Vec3 c, Vec3 g) {
         vehicleCornerTransList.emplace_back(point->transform());
     }
     MyCustomLogs::Log("Corners Created Successfully");
-}
-
-void VehicleBase::TurnDoor(Transform* door, float angle, float seconds, std::function<void()> done) {
-    if (!door) {
-        if (done) done();
-        return;
-    }
-    engine::Tweens::RotateLocal(door, engine::math::Euler(Vec3(0, angle, 0)), seconds).OnComplete([done] {
-        if (done) done();
-    });
 }
 
 // --- the air version -------------------------------------------------------------------------------

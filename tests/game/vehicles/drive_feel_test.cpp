@@ -11,6 +11,7 @@
 #include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
 #include "engine/fx/particles.h"
+#include "step_counter.h"
 #include "vehicle_fixture.h"
 
 using engine::GameObject;
@@ -18,12 +19,6 @@ using engine::Key;
 using engine::Vec3;
 
 namespace {
-
-// Counts physics steps so a test can advance by exactly one.
-struct StepCounter : engine::Component {
-    int steps = 0;
-    void FixedUpdate() override { ++steps; }
-};
 
 struct Feel : VehicleFixture {
     StepCounter* counter = GameObject::Create("StepCounter")->AddComponent<StepCounter>();
@@ -47,10 +42,7 @@ struct Feel : VehicleFixture {
         ASSERT_TRUE(drift && nitro && sound && gearBox);
         ASSERT_TRUE(gearBox->IsEngineOn());
     }
-    void OneStep() {
-        const int n = counter->steps;
-        while (counter->steps == n) rt.Step(0.004f);
-    }
+    void OneStep() { StepCounter::Steps(rt, counter, 1); }
     float BackStiffness() const {
         return vehicle->_WheelDataList(WheelPos::Back).front()->wheelCollider->sidewaysFriction.stiffness;
     }

@@ -5,6 +5,7 @@
 #include "Scripts/InteractableItemBase/EnterVehicleInteractable.h"
 #include "Scripts/Vehicle/HelicopterController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
+#include "step_counter.h"
 #include "vehicle_fixture.h"
 
 using engine::GameObject;
@@ -12,11 +13,6 @@ using engine::Key;
 using engine::Vec3;
 
 namespace {
-
-struct StepCounter : engine::Component {
-    int steps = 0;
-    void FixedUpdate() override { ++steps; }
-};
 
 float Signed(float degrees) {
     return degrees > 180 ? degrees - 360 : degrees;
@@ -37,10 +33,7 @@ struct Heli : VehicleFixture {
         GetOn(heli);
         ASSERT_TRUE(player()->IsSeated());
     }
-    void Steps(int n) {
-        const int target = counter->steps + n;
-        while (counter->steps < target) rt.Step(0.004f);
-    }
+    void Steps(int n) { StepCounter::Steps(rt, counter, n); }
     float Height() const { return heli->transform()->position().y; }
     Vec3 Horizontal() const {
         Vec3 v = heli->RB()->velocity();
