@@ -96,4 +96,60 @@ void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
 }
 
+// --- trails -------------------------------------------------------------------------------------------
+
+namespace {
+struct TrailRegistry {
+    std::vector<TrailRenderer*> trails;
+};
+std::vector<TrailRenderer*>& Trails() { return Runtime::Current().State<TrailRegistry>().trails; }
+}  // namespace
+
+const std::vector<TrailRenderer*>& TrailRenderer::All() { return Trails(); }
+
+void TrailRenderer::OnEnable() {
+    Trails().push_back(this);
+}
+
+void TrailRenderer::OnDisable() {
+    std::erase(Trails(), this);
+    Clear();
+}
+
+void TrailRenderer::Awake() {
+    points_.resize(static_cast<size_t>(std::max(2, maxPoints)));
+}
+
+void TrailRenderer::Clear() {
+    head_ = count_ = 0;
+    wasEmitting_ = false;
+}
+
+void TrailRenderer::Simulate(float dt) {
+    if (!(dt > 0) || points_.empty()) return;
+    for (int i = 0; i < count_; ++i) points_[static_cast<size_t>((head_ + i) % capacity())].age += dt;
+    while (count_ > 0 && points_[static_cast<size_t>(head_)].age >= time) {
+        head_ = (head_ + 1) % capacity();
+        --count_;
+    }
+    const bool gap = !wasEmitting_;
+    wasEmitting_ = emitting;
+    if (!emitting) return;
+    const Vec3 here = transform()->position();
+    if (!gap && count_ > 0 && glm::length(here - point(count_ - 1).position) < minVertexDistance) return;
+    if (count_ == capacity()) {
+        head_ = (head_ + 1) % capacity();
+        --count_;
+    }
+    Point& p = points_[static_cast<size_t>((head_ + count_) % capacity())];
+    p.position = here;
+    p.age = 0;
+    p.startsSegment = gap;
+    ++count_;
+}
+
+void TrailRenderer::Update() {
+    Simulate(Time::deltaTime());
+}
+
 }  // namespace engine

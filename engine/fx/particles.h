@@ -64,11 +64,41 @@ private:
     uint32_t seed_ = 0x9E3779B9u;
 };
 
-// A skid trail: only its emitting switch matters to the game.
+// A skid trail: while emitting it lays points where its object passes, each fading out after `time`
+// seconds, in a ring sized once (a long slide drops its oldest points rather than allocating).
 class TrailRenderer : public Component {
 public:
     bool emitting = false;
-    float time = 2.0f;
+    float time = 2.0f;               // seconds a point stays
+    float minVertexDistance = 0.15f;  // metres between points
+    int maxPoints = 96;
+    float width = 0.18f;
+    Color color = Color(0.05f, 0.05f, 0.05f, 0.65f);
+
+    struct Point {
+        Vec3 position{0};
+        float age = 0;
+        bool startsSegment = false;  // the first point after a pause in emitting: not joined to the one before
+    };
+    // Oldest first.
+    int pointCount() const { return count_; }
+    const Point& point(int i) const { return points_[static_cast<size_t>((head_ + i) % capacity())]; }
+    void Clear();
+    void Simulate(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // The current engine's enabled trails, for the renderer (order not kept).
+    static const std::vector<TrailRenderer*>& All();
+
+private:
+    int capacity() const { return static_cast<int>(points_.size()); }
+    std::vector<Point> points_;
+    int head_ = 0, count_ = 0;
+    bool wasEmitting_ = false;
 };
 
 }  // namespace engine

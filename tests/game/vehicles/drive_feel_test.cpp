@@ -159,11 +159,19 @@ TEST_F(Feel, SidewaysSlipAboveFourTenthsDrawsTrailsSmokeAndTheScreech) {
         marked = vehicle->_WheelDataList(WheelPos::Back).front()->tyreTrailRenderer->emitting;
     }
     EXPECT_TRUE(marked) << "the back wheels slide";
+    Seconds(0.3f);
+    engine::TrailRenderer* mark = vehicle->_WheelDataList(WheelPos::Back).front()->tyreTrailRenderer.get();
+    EXPECT_GT(mark->pointCount(), 2) << "a slide leaves a mark along its way";
+    if (mark->pointCount() > 1) {
+        EXPECT_GE(glm::length(mark->point(mark->pointCount() - 1).position - mark->point(0).position),
+                  mark->minVertexDistance);
+    }
     input.FeedKey(Key::D, false);
     input.FeedKey(Key::Space, false);
     rt.AdvanceUntil([&] { return vehicle->CurrentSpeed() < 1.0f; }, 10, kDt);
     Stop();
-    Seconds(0.3f);
+    Seconds(mark->time + 0.1f);
+    EXPECT_EQ(mark->pointCount(), 0) << "the mark fades after its time";
     Tap(Key::Q);
     Seconds(0.6f);
     ASSERT_FALSE(player()->IsSeated());

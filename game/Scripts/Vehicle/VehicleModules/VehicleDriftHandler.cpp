@@ -124,13 +124,16 @@ bool VehicleDriftHandler::DetectSlipPass() {
             ++count;
             bool slipping = false;
             engine::WheelHit hit;
+            engine::TrailRenderer* trail = w->tyreTrailRenderer.get();
             if (engine::WheelCollider* wc = w->wheelCollider.get(); wc && wc->GetGroundHit(hit)) {
                 sum += hit.sidewaysSlip;
                 slipping = std::abs(hit.sidewaysSlip) > slipDetectOffset;
+                // The mark is laid where the tyre meets the road, just above it.
+                if (trail) trail->transform()->SetPosition(hit.point + hit.normal * 0.02f);
             }
             // Each wheel marks the road only while it slides itself; a wheel in the air draws nothing.
             anySlipping = anySlipping || slipping;
-            if (engine::TrailRenderer* trail = w->tyreTrailRenderer.get()) trail->emitting = slipping;
+            if (trail) trail->emitting = slipping;
             if (engine::ParticleSystem* smoke = w->tyreTyreSmoke.get()) {
                 if (slipping && !smoke->isPlaying()) smoke->Play();
                 if (!slipping && smoke->isPlaying()) smoke->Stop();
