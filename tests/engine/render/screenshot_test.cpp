@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/fx/particles.h"
 #include "engine/render/frame_image.h"
 #include "display_fixture.h"
 #include "engine/render/virtual_display.h"
@@ -104,6 +105,31 @@ TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     // Five shapes of four kinds: one draw per kind in the camera pass, plus the shadow pass.
     EXPECT_EQ(rep.lastFrame.instances, 5);
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 5);
+}
+
+TEST_F(ScreenshotTest, ASkidTrailIsADarkStripOnTheGroundWhereItWasLaid) {
+    BuildStage(false);
+    auto* go = GameObject::Create("Trail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->width = 0.6f;
+    trail->time = 5;
+    trail->emitting = true;
+    // Laid across the view through the origin, then left behind.
+    for (float x = -3; x <= 3.01f; x += 0.25f) {
+        go->transform()->SetPosition(Vec3(x, 0.02f, 0));
+        trail->Simulate(0.01f);
+    }
+    trail->emitting = false;
+    ASSERT_GT(trail->pointCount(), 20);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.2, {{0.1, File("trail.png")}}, 320, 240);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    Image img;
+    ASSERT_TRUE(img.Load(File("trail.png")));
+    auto luma = [](Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    const Vec3 mark = img.Around(160, 130), left = img.Around(110, 130), beyond = img.Around(160, 190);
+    EXPECT_LT(luma(mark), luma(beyond) * 0.6f) << "dark on the ground";
+    EXPECT_LT(luma(left), luma(beyond) * 0.6f) << "all along its way";
+    EXPECT_GT(beyond.g, beyond.r) << "the ground beside it is the ground";
 }
 
 TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
