@@ -146,6 +146,8 @@ TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
     VehicleManager* roster = VehicleManager::Instance();
     ASSERT_NE(roster, nullptr);
     ASSERT_EQ(roster->VehicleBaseList().size(), 5u) << "motorbike, car, scooter, hoverboard, helicopter";
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(SaveSystem::GetVehicleUnlockStatus(index), index == 0) << "a fresh install has only vehicle 0";
     MyCharacterController* courier = MyCharacterController::Instance();
     engine::Transform* spawn = engine::GameObject::Find(city::kVehicleSpawnName)->transform();
     for (int index = 0; index < 5; ++index) {
