@@ -26,6 +26,7 @@
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Sounds.h"
 #include "player/Courier.h"
+#include "vehicles/Traffic.h"
 #include "vehicles/Vehicles.h"
 
 namespace content {
@@ -201,6 +202,8 @@ void BuildGameplayScene() {
     orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
     orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
 
+    // Road traffic on the city's lanes, filled around the courier at start-up.
+    BuildTraffic(cityRoot);
     // The vehicles: the roster, first spawned by the garage's initialisation at the spawn point.
     engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
     auto* roster = engine::GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();

@@ -67,10 +67,11 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "NPCManager"})
+    for (const char* missing : {"NPCManager"})
         EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
             << missing;
-    for (const char* present : {"InventoryManager", "EnterExitVehicleManager", "VehicleManager", "GameplayUIManager"})
+    for (const char* present :
+         {"InventoryManager", "TrafficComponent", "EnterExitVehicleManager", "VehicleManager", "GameplayUIManager"})
         EXPECT_FALSE(log.Contains(std::string(present) + " is missing")) << present;
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
