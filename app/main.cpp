@@ -8,26 +8,21 @@
 #include <memory>
 #include <thread>
 
-#include "engine/audio/audio_system.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_cli.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
-#include "engine/core/scene.h"
-#include "engine/render/window.h"
 #include "engine/input/input_script.h"
-#include "engine/physics/physics.h"
-#include "engine/input/input_system.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_system.h"
-#include "game_entry.h"
+#include "engine/render/window.h"
+#include "gameplay/Scenes.h"
 #include "options.h"
 
 namespace {
 
 std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
+    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir("courier") : o.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
@@ -39,7 +34,7 @@ std::string PrepareDataDir(const AppOptions& o) {
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!rt.quitRequested && (o.seconds < 0 || rt.gameTime + 1e-9 < o.seconds)) {
+    while (!rt.quitRequested && (o.seconds < 0 || rt.gameTime() + 1e-9 < o.seconds)) {
         const int fps = rt.targetFrameRate > 0 ? rt.targetFrameRate : 60;
         const float frameDt = 1.0f / static_cast<float>(fps);
         if (o.fast) {
@@ -78,11 +73,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
-    engine::Prefs::Install(engine::MakeSqliteStore(storePath));
 
-    // Made before the runtime so they outlive it.
-    engine::InputSystem input;
-    engine::AudioSystem audio(opts.headless ? engine::AudioSystem::Output::Silent : engine::AudioSystem::Output::Device);
+    // Outlives the engine that plays it.
     std::unique_ptr<engine::InputScriptPlayer> script;
     if (!opts.script.empty()) {
         auto parsed = engine::LoadInputScript(opts.script);
@@ -91,27 +83,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         script = std::make_unique<engine::InputScriptPlayer>(std::move(parsed.script));
-        input.SetScriptPlayer(script.get());
     }
-    engine::Runtime rt;
-    // The physics world registers with the runtime, so it is made right after it.
-    engine::PhysicsWorld physics;
-    rt.AddSystem(&input);
-    rt.AddSystem(&audio);
-    // The UI joins the runtime itself; the bridge gives it fingers and scripted clicks.
-    engine::UISystem ui;
-    engine::UIInputBridge uiInput(ui, input);
-    RegisterGameScenes();
-    if (engine::SceneManager::sceneCountInBuildSettings() > 0) engine::SceneManager::LoadScene(0);
+    engine::EngineOptions eo;
+    eo.prefs = engine::MakeSqliteStore(storePath);
+    eo.script = script.get();
+    engine::Engine eng = opts.headless ? engine::Engine::Headless(std::move(eo)) : engine::Engine::Windowed(std::move(eo));
+    content::StartGame();
     int rc = 0;
     if (opts.headless) {
-        rc = RunHeadless(opts, rt);
+        rc = RunHeadless(opts, eng.runtime());
     } else {
         engine::render::WindowOptions w = opts.window;
         w.title = "Courier";
         if (opts.seconds >= 0) w.quitAfter = opts.seconds;
         if (opts.fast && w.fixedFrameTime <= 0) w.fixedFrameTime = 1.0f / 60.0f;
-        rc = engine::render::RunWindowed(w, rt);
+        rc = engine::render::RunWindowed(w, eng);
     }
     if (script && script->failed()) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());

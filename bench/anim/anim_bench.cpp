@@ -7,6 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/rig.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 
 using namespace engine;
@@ -15,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-class Mover : public Component {
+class Mover : public Component, public AnimatorListener {
 public:
     Animator* a = nullptr;
     Vec3 sum{0};
@@ -79,7 +80,7 @@ Character Make(bool withRig) {
 }
 
 void BM_AnimatorPhysicsStep(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     Character c = Make(false);
     c.anim->SetFloat(c.magnitudeId, 1.0f);
     for (int i = 0; i < 100; ++i) c.anim->Evaluate(0.02f);
@@ -93,7 +94,7 @@ void BM_AnimatorPhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_AnimatorPhysicsStep);
 
 void BM_AnimatorByName(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     Character c = Make(false);
     for (auto _ : state) {
         c.anim->SetFloat("MovementMagnitude", 1.0f, 1.0f, 0.2f);
@@ -104,7 +105,7 @@ void BM_AnimatorByName(benchmark::State& state) {
 BENCHMARK(BM_AnimatorByName);
 
 void BM_RigFourLimbsAndSpine(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     Character c = Make(true);
     c.anim->Evaluate(0.02f);
     c.rig->Evaluate();

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_mix.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -37,8 +38,8 @@ BENCHMARK(BM_MixCallback)->Arg(8)->Arg(32)->Arg(128);
 
 // A frame's audio work on the game thread: advance and publish N sources.
 void BM_AudioSystemFrame(benchmark::State& st) {
-    Runtime rt;
-    AudioSystem audio;
+    Engine eng = Engine::ForTest();
+    AudioSystem& audio = eng.audio();
     auto clip = synth::Tone("t", 440, 1.0f);
     for (int i = 0; i < st.range(0); ++i) {
         auto* s = GameObject::Create("s")->AddComponent<AudioSource>();

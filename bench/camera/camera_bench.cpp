@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assembly/engine.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -16,7 +17,7 @@ using namespace engine;
 namespace {
 
 void BM_BrainUpdate(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->AddComponent<Camera>();
     auto* brain = camGo->AddComponent<CameraBrain>();
@@ -45,7 +46,7 @@ void BM_BrainUpdate(benchmark::State& state) {
 BENCHMARK(BM_BrainUpdate);
 
 void BM_BrainUpdateWhileBlending(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     GameObject* camGo = GameObject::Create("Main Camera");
     auto* brain = camGo->AddComponent<CameraBrain>();
     brain->defaultBlendTime = 1e9f;  // blend forever

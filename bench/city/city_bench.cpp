@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "city/city_builder.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 
 namespace {
@@ -27,7 +28,8 @@ BENCHMARK(BM_BuildCityMeshes)->Unit(benchmark::kMillisecond);
 
 // With the default city's meshes already made, as on a second entry to the gameplay scene.
 void BM_BuildCityObjects(benchmark::State& state) {
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     engine::GameObject::Destroy(city::BuildCity());  // makes the shared meshes once
     rt.Step(1.0f / 60.0f);
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/event.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
@@ -36,7 +37,8 @@ struct PlainTicking : PlainBase {
 };
 
 void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     for (int i = 0; i < 10000; ++i) {
         GameObject::Create("t")->AddComponent<Ticking>();
         GameObject::Create("i")->AddComponent<Idle>();
@@ -51,7 +53,8 @@ void BM_FrameWith10kHooked10kIdle(benchmark::State& st) {
 BENCHMARK(BM_FrameWith10kHooked10kIdle)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWith20kIdleOnly(benchmark::State& st) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     for (int i = 0; i < 20000; ++i) GameObject::Create("i")->AddComponent<Idle>();
     rt.Step(1.0f / 60);
     for (auto _ : st) rt.Step(0.0f);
@@ -60,7 +63,8 @@ BENCHMARK(BM_FrameWith20kIdleOnly)->Unit(benchmark::kMicrosecond);
 
 // The same 10k hooked components made one after another, so they sit close together in memory.
 void BM_FrameWith10kHookedMadeTogether(benchmark::State& st) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     std::vector<GameObject*> hosts;
     for (int i = 0; i < 10000; ++i) hosts.push_back(GameObject::Create("t"));
     for (GameObject* h : hosts) h->AddComponent<Ticking>();
@@ -107,7 +111,8 @@ Routine Sleeper(float s) {
 }
 
 void BM_Resume10kTimedRoutines(benchmark::State& st) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     auto* host = GameObject::Create("h")->AddComponent<Idle>();
     // Each waits one frame's worth, so every routine resumes every frame.
     for (int i = 0; i < 10000; ++i) host->StartCoroutine(Sleeper(0.0f));
@@ -128,7 +133,7 @@ BENCHMARK(BM_PlainFunctionVector10k)->Unit(benchmark::kMicrosecond);
 
 void BM_EventRaise10Handlers(benchmark::State& st) {
     Event<int> ev;
-    for (int i = 0; i < 10; ++i) ev.Add([](int v) { g_sink = g_sink + v; });
+    for (int i = 0; i < 10; ++i) ev.AddForever([](int v) { g_sink = g_sink + v; });
     for (auto _ : st) ev.Invoke(1);
 }
 BENCHMARK(BM_EventRaise10Handlers);
@@ -141,7 +146,7 @@ void BM_PlainFunctionVector10(benchmark::State& st) {
 BENCHMARK(BM_PlainFunctionVector10);
 
 void BM_Advance10kTweens(benchmark::State& st) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     auto* go = GameObject::Create("t");
     std::vector<float> values(10000);
     for (int i = 0; i < 10000; ++i)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/prefs.h"
 
 using namespace engine;
@@ -28,11 +29,13 @@ fs::path BenchDir() {
 
 void BM_PrefsSetInt(benchmark::State& state) {
     const fs::path dir = BenchDir();
-    Prefs::Install(MakeSqliteStore((dir / "prefs.db").string()));
+    EngineOptions options;
+    options.prefs = MakeSqliteStore((dir / "prefs.db").string());
+    Engine eng = Engine::ForTest(std::move(options));
     int32_t v = 0;
     for (auto _ : state) Prefs::SetInt("TotalCash", ++v);
     if (!Prefs::Store().Synced()) state.SkipWithError("the store did not save");
-    Prefs::Install(nullptr);
+    Prefs::Install(nullptr);  // closes the file before its folder goes
     fs::remove_all(dir);
 }
 
@@ -70,7 +73,9 @@ void BM_SqliteDirectWrite(benchmark::State& state) {
 // Each write timed alone: the median and tail of single writes (checkpoints land in the tail).
 void BM_PrefsSetIntEach(benchmark::State& state) {
     const fs::path dir = BenchDir();
-    Prefs::Install(MakeSqliteStore((dir / "prefs.db").string()));
+    EngineOptions options;
+    options.prefs = MakeSqliteStore((dir / "prefs.db").string());
+    Engine eng = Engine::ForTest(std::move(options));
     std::vector<double> us;
     us.reserve(static_cast<size_t>(state.max_iterations));
     int32_t v = 0;
@@ -84,16 +89,15 @@ void BM_PrefsSetIntEach(benchmark::State& state) {
     state.counters["p50_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[us.size() * 99 / 100];
     state.counters["max_us"] = us.back();
-    Prefs::Install(nullptr);
+    Prefs::Install(nullptr);  // closes the file before its folder goes
     fs::remove_all(dir);
 }
 
 // Reads come from memory; for scale only.
 void BM_PrefsGetInt(benchmark::State& state) {
-    Prefs::Install(MakeMemoryStore());
+    Engine eng = Engine::ForTest();
     Prefs::SetInt("TotalCash", 5);
     for (auto _ : state) benchmark::DoNotOptimize(Prefs::GetInt("TotalCash"));
-    Prefs::Install(nullptr);
 }
 
 }  // namespace

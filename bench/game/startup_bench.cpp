@@ -10,6 +10,7 @@
 #include "Scripts/SoundManager.h"
 #include "city/city_layout.h"
 #include "city/city_mesh.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -39,8 +40,8 @@ void BM_StartUpRealWork(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            engine::Runtime rt;
-            engine::Prefs::Install(engine::MakeMemoryStore());
+            engine::Engine eng = engine::Engine::ForTest();
+            engine::Runtime& rt = eng.runtime();
             state.ResumeTiming();
             if (cold) {
                 // Rebuild what a fresh process would build.
@@ -50,14 +51,13 @@ void BM_StartUpRealWork(benchmark::State& state) {
                 const city::CityLayout layout = city::GenerateCity();
                 benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
             }
-            content::RegisterScenes();
-            engine::SceneManager::LoadScene(0);
+            content::StartGame();
             frames = 0;
             while (!Initialised() && frames < 60 * 30) {
                 rt.Step(kDt);
                 ++frames;
             }
-            gameSeconds = rt.gameTime;
+            gameSeconds = rt.gameTime();
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -71,11 +71,10 @@ BENCHMARK(BM_StartUpRealWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // (tutorial done): waits, offers, ticks and time-outs; nothing else of play exists yet.
 void BM_GameplayIdleFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    engine::Runtime rt;
-    engine::Prefs::Install(engine::MakeMemoryStore());
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(0);
+    content::StartGame();
     rt.AdvanceUntil(Initialised, 30, kDt);
     rt.Advance(2.0f, kDt);
     const long long before = AllocCount();

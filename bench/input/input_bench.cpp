@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assembly/engine.h"
 #include "engine/input/input_system.h"
 
 using namespace engine;
@@ -14,7 +15,8 @@ using namespace engine;
 namespace {
 
 void BM_InputFrame(benchmark::State& st) {
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     InputActionSet set;
     auto& move = set.AddAction("Movement");
     move.AddBinding(InputBinding::Wasd()).AddBinding(InputBinding::Stick(GamepadStick::Left));
@@ -27,8 +29,8 @@ void BM_InputFrame(benchmark::State& st) {
     }
     set.Enable();
     float sink = 0;
-    move.performed.Add([&](const CallbackContext& c) { sink += c.ReadValue().x; });
-    input.onDrag.Add([&](Vec2 d) { sink += d.x; });
+    const Subscription moved = move.performed.Add([&](const CallbackContext& c) { sink += c.ReadValue().x; });
+    const Subscription dragged = input.onDrag.Add([&](Vec2 d) { sink += d.x; });
     input.FeedFinger(1, PointerPhase::Down, {600, 300});
     input.Process(0);
     double t = 0;

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/test_car.h"
@@ -68,8 +69,9 @@ Car MakeCar(Vec3 pos, float yaw) {
 }
 
 struct City {
-    Runtime rt;
-    PhysicsWorld world;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    PhysicsWorld& world = eng.physics();
     std::vector<Car> cars;
     std::vector<Rigidbody*> walkers;
     std::vector<float> lanes, homes;
@@ -179,8 +181,8 @@ BENCHMARK(BM_CityQueries)->Unit(benchmark::kMicrosecond);
 // One car's four wheels on a ground box, in each system; velocities are put back each time
 // so every iteration sees the same state.
 void BM_OurWheelStep(benchmark::State& state) {
-    Runtime rt;
-    PhysicsWorld world;
+    Engine eng = Engine::ForTest();
+    PhysicsWorld& world = eng.physics();
     auto* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>()->SetSize(Vec3(200, 1, 200));

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "city/city_builder.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -51,13 +52,13 @@ void BuildTheCity(bool night) {
     }
 }
 
-void RunFrames(benchmark::State& state, Runtime& rt, const char* name) {
+void RunFrames(benchmark::State& state, Engine& eng, const char* name) {
     // Warm up: uploads, buffer growth.
-    for (int i = 0; i < 3; ++i) g_window->Frame(rt, 1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) g_window->Frame(eng, 1.0f / 60.0f);
     long allocs = 0;
     for (auto _ : state) {
         const long before = AllocCount();
-        g_window->Frame(rt, 1.0f / 60.0f);
+        g_window->Frame(eng, 1.0f / 60.0f);
         g_window->Finish();  // wait for the software renderer
         allocs += AllocCount() - before;
     }
@@ -81,9 +82,9 @@ void RunFrames(benchmark::State& state, Runtime& rt, const char* name) {
 }
 
 void BM_EmptyScene(benchmark::State& state) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     AddCamera(Vec3(0, 2, 0), Vec3(0, 2, 10));
-    RunFrames(state, rt, "empty");
+    RunFrames(state, eng, "empty");
 }
 
 enum class View { Street, Overview, Above };
@@ -117,8 +118,7 @@ void BuildHud() {
 }
 
 void CityFrames(benchmark::State& state, bool night, View view, const char* name, bool hud = false) {
-    Runtime rt;
-    UISystem ui;
+    Engine eng = Engine::ForTest();
     const city::NamedPoint& start = city::DefaultCity().playerStart;
     if (view == View::Overview) {
         AddCamera(Vec3(0, 250, -420), Vec3(0, 0, 0), false);
@@ -133,7 +133,7 @@ void CityFrames(benchmark::State& state, bool night, View view, const char* name
     }
     BuildTheCity(night);
     if (hud) BuildHud();
-    RunFrames(state, rt, name);
+    RunFrames(state, eng, name);
 }
 void BM_CityStreetDay(benchmark::State& state) { CityFrames(state, false, View::Street, "street-day"); }
 void BM_CityStreetNight(benchmark::State& state) { CityFrames(state, true, View::Street, "street-night"); }

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -19,8 +20,9 @@ namespace {
 
 // 10 panels, each with a title and 16 rows of button, label and icon: 500 elements under the canvas.
 struct Tree {
-    Runtime rt;
-    UISystem ui;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    UISystem& ui = eng.ui();
     int elements = 0;
     Tree() {
         GameObject* c = GameObject::Create("HUD");

@@ -11,6 +11,7 @@
 #include "bench/support/alloc_counter.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/rig.h"
+#include "engine/assembly/engine.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -22,9 +23,10 @@
 namespace {
 
 struct World {
-    engine::Runtime rt;
-    engine::PhysicsWorld physics;
-    engine::InputSystem input;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
+    engine::PhysicsWorld& physics = eng.physics();
+    engine::InputSystem& input = eng.input();
     content::Courier courier;
     engine::Animator* animator = nullptr;
     engine::CameraBrain* brain = nullptr;
@@ -32,9 +34,6 @@ struct World {
 
     World() {
         engine::Log::SetConsole(false);
-        engine::Prefs::Install(engine::MakeMemoryStore());
-        rt.AddSystem(&input);
-        engine::Physics::ResetLayers();
         content::RegisterGameLayers();
         engine::GameObject* g = engine::GameObject::Create("Ground");
         g->transform()->SetPosition(engine::Vec3(0, -0.5f, 0));
@@ -50,7 +49,6 @@ struct World {
         input.FeedControl(content::kStickControl, engine::Vec2(0.4f, 0.9f));
         rt.Advance(1.0f);
     }
-    ~World() { rt.RemoveSystem(&input); }
 
     // Back to the middle of the ground, so every benchmark walks on it.
     void Home() { courier.player->transform()->SetPosition(engine::Vec3(0)); }

@@ -7,13 +7,10 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/RaycastFoodBoxInteraction.h"
 #include "bench/support/alloc_counter.h"
-#include "engine/audio/audio_system.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
-#include "engine/input/input_system.h"
-#include "engine/physics/physics.h"
 #include "gameplay/Scenes.h"
 #include "player/Courier.h"
 
@@ -21,13 +18,10 @@ namespace {
 
 void BM_GameplayFrameWhileWalking(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    engine::Prefs::Install(engine::MakeMemoryStore());
-    engine::InputSystem input;
-    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
-    engine::Runtime rt;
-    engine::PhysicsWorld physics;
-    rt.AddSystem(&input);
-    rt.AddSystem(&audio);
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
+    engine::PhysicsWorld& physics = eng.physics();
+    engine::InputSystem& input = eng.input();
     rt.BeginBuild();
     content::BuildGameplayScene();
     rt.EndBuild();
@@ -42,8 +36,6 @@ void BM_GameplayFrameWhileWalking(benchmark::State& state) {
     state.counters["colliders"] = physics.collisionObjectCount();
     state.counters["casts"] =
         engine::Camera::main()->GetComponent<RaycastFoodBoxInteraction>()->lastCastCount;
-    rt.RemoveSystem(&input);
-    rt.RemoveSystem(&audio);
 }
 BENCHMARK(BM_GameplayFrameWhileWalking)->Iterations(3000);
 

@@ -51,8 +51,8 @@ GameObject* Build(std::shared_ptr<const CityLayout> layout, const std::vector<Ci
         r->mesh = m.mesh;
         r->color = Color::White();  // the mesh carries its colours
         r->castShadow = m.castShadow;
-        r->emissiveAtNight = m.emissiveAtNight;
-        r->nightColor = Color(1.0f, 0.88f, 0.6f, 1.0f);
+        r->emissive = m.emissiveAtNight;
+        r->emissiveColor = Color(1.0f, 0.88f, 0.6f, 1.0f);
     }
 
     // Lamp light at night; the renderer lights with the nearest few.
@@ -109,8 +109,10 @@ void ApplyCityLook(GameObject* cityRoot, bool night) {
                                Color(0.7f, 0.8f, 0.9f, 1.0f), 150.0f, 500.0f};
     static constexpr Look kNight{Color(0.55f, 0.62f, 0.85f, 1.0f), 0.25f, Color(0.12f, 0.14f, 0.22f, 1.0f),
                                  Color(0.05f, 0.06f, 0.1f, 1.0f), 60.0f, 320.0f};
+    static constexpr Color kNightSky{0.04f, 0.05f, 0.1f, 1.0f};
     const Look& look = night ? kNight : kDay;
-    sun->night = night;
+    sun->lampsLit = night;
+    sun->sky = night ? std::optional<Color>(kNightSky) : std::nullopt;
     sun->color = look.color;
     sun->intensity = look.intensity;
     sun->ambient = look.ambient;

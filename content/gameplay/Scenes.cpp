@@ -238,4 +238,9 @@ void RegisterScenes() {
     engine::SceneManager::Register("GamePlay", BuildGameplayScene);
 }
 
+void StartGame() {
+    RegisterScenes();
+    engine::SceneManager::LoadScene(0);
+}
+
 }  // namespace content

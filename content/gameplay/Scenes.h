@@ -4,8 +4,11 @@
 
 namespace content {
 
-// Loads the data assets and registers the four scenes (once per runtime). The app then loads index 0.
+// Loads the data assets and registers the four scenes (once per runtime).
 void RegisterScenes();
+// Registers the scenes and loads the first on the current engine: how the app, the whole-game tests and
+// the start-up benchmarks begin.
+void StartGame();
 
 // Builders of each scene's objects (also used by tests that start inside one scene).
 void BuildConsentScene();

@@ -156,8 +156,8 @@ const engine::Template& MotorbikeTemplate() {
 
         GameObject* lights = Node("BrakeLights", holder, Vec3(0, 0.85f, -0.32f));
         auto* lamp = Mesh(lights, engine::Shape::Box, Vec3(0.16f, 0.06f, 0.04f), Color(0.9f, 0.05f, 0.05f));
-        lamp->emissiveAtNight = true;
-        lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+        lamp->emissive = true;
+        lamp->emissiveColor = Color(1.0f, 0.1f, 0.1f);
         lights->SetActive(false);
         bike->brakeLightObj = lights;
         bike->exhaustParticleParentObj = Exhaust(holder, Vec3(0.16f, 0.42f, -0.2f));
@@ -219,8 +219,8 @@ void BuildCar(GameObject* root, const CarLook& look, VehicleInfoSO* info) {
     Anchor(car->firstPersonCameraPosTrans, "FirstPersonCameraPos", holder, Vec3(-0.38f, 1.35f, axle + 0.1f));
     GameObject* lights = Node("BrakeLights", holder, Vec3(0, 0.45f + b.y * 0.6f, axle - b.z * 0.5f - 0.02f));
     auto* lamp = Mesh(lights, engine::Shape::Box, Vec3(b.x * 0.8f, 0.1f, 0.04f), Color(0.9f, 0.05f, 0.05f));
-    lamp->emissiveAtNight = true;
-    lamp->nightColor = Color(1.0f, 0.1f, 0.1f);
+    lamp->emissive = true;
+    lamp->emissiveColor = Color(1.0f, 0.1f, 0.1f);
     lights->SetActive(false);
     car->brakeLightObj = lights;
     car->exhaustParticleParentObj = Exhaust(holder, Vec3(track * 0.6f, 0.35f, axle - b.z * 0.5f - 0.05f));

@@ -498,12 +498,25 @@ void Animator::DispatchRootMotion() {
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (c != this && c->enabled() && !c->destroyRequested()) c->OnAnimatorMove();
+        if (!c->enabled() || c->destroyRequested()) continue;
+        if (AnimatorListener* l = ListenerAt(comps, i)) l->OnAnimatorMove();
     }
     if (applyRootMotion && transform()) {
         Transform* t = transform();
         t->SetPositionAndRotation(t->position() + deltaPosition_, deltaRotation_ * t->rotation());
     }
+}
+
+AnimatorListener* Animator::ListenerAt(const std::vector<std::shared_ptr<Component>>& comps, size_t i) {
+    // Compared by owner, so a new component at a freed one's address is not mistaken for it.
+    const bool known = i < seen_.size() && !seen_[i].owner_before(comps[i]) && !comps[i].owner_before(seen_[i]);
+    if (!known) {
+        seen_.assign(comps.begin(), comps.end());
+        casts_.resize(comps.size());
+        for (size_t k = 0; k < comps.size(); ++k)
+            casts_[k] = comps[k].get() == this ? nullptr : dynamic_cast<AnimatorListener*>(comps[k].get());
+    }
+    return casts_[i];
 }
 
 void Animator::DispatchEvents() {
@@ -516,7 +529,8 @@ void Animator::DispatchEvents() {
         const auto& comps = go->components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();
-            if (c != this && c->enabled() && !c->destroyRequested()) c->OnAnimationEvent(ev->name, ev->intParameter);
+            if (!c->enabled() || c->destroyRequested()) continue;
+            if (AnimatorListener* l = ListenerAt(comps, i)) l->OnAnimationEvent(ev->name, ev->intParameter);
         }
     }
     pending_.clear();

@@ -13,6 +13,17 @@
 
 namespace engine {
 
+// Components that follow an animator on their object derive from this too: root motion after each
+// evaluation, clip events as they pass.
+class AnimatorListener {
+public:
+    virtual void OnAnimatorMove() {}
+    virtual void OnAnimationEvent(std::string_view name, int intParameter) {}
+
+protected:
+    ~AnimatorListener() = default;
+};
+
 struct AnimatorStateInfo {
     std::string_view name;  // empty when the layer has no state
     float normalizedTime = 0;  // cycles since the state began
@@ -149,6 +160,8 @@ private:
     void StartTransition(Layer& l, int to, float duration);
     void DispatchRootMotion();
     void DispatchEvents();
+    // The listener at an index of the object's components; recast only when the list changes.
+    AnimatorListener* ListenerAt(const std::vector<std::shared_ptr<Component>>& comps, size_t i);
 
     std::shared_ptr<const AnimatorGraph> graph_;
     std::vector<Param> params_;
@@ -156,6 +169,8 @@ private:
     HumanSkeleton skeleton_;
     HumanPose final_;
     std::vector<PendingEvent> pending_;
+    std::vector<std::weak_ptr<Component>> seen_;  // the components the casts are for
+    std::vector<AnimatorListener*> casts_;
     mutable std::vector<std::string> warned_;
     Vec3 deltaPosition_{0};
     Quat deltaRotation_{1, 0, 0, 0};

@@ -5,15 +5,17 @@
 
 #include "engine/audio/audio_mix.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
 namespace {
-bool gListenerPaused = false;
-float gListenerVolume = 1.0f;
 uint32_t gGeneration = 0;
 
+// The current engine's sources and listener.
 struct Registry {
+    bool listenerPaused = false;
+    float listenerVolume = 1.0f;
     std::vector<AudioSource*> sources;
     std::vector<int> freeSlots;
     bool fullLogged = false;
@@ -21,16 +23,13 @@ struct Registry {
         for (int i = kMaxVoices - 1; i >= 0; --i) freeSlots.push_back(i);
     }
 };
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
+Registry& Reg() { return Runtime::Current().State<Registry>(); }
 }  // namespace
 
-void AudioListener::SetPause(bool paused) { gListenerPaused = paused; }
-bool AudioListener::pause() { return gListenerPaused; }
-void AudioListener::SetVolume(float v) { gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
-float AudioListener::volume() { return gListenerVolume; }
+void AudioListener::SetPause(bool paused) { Reg().listenerPaused = paused; }
+bool AudioListener::pause() { return Reg().listenerPaused; }
+void AudioListener::SetVolume(float v) { Reg().listenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+float AudioListener::volume() { return Reg().listenerVolume; }
 
 const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
 

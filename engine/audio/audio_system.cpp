@@ -5,17 +5,25 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(Output output) {
+AudioSystem::AudioSystem(Runtime& runtime, Output output) : runtime_(&runtime) {
+    runtime.Provide(this);
     if (output == Output::Device) backend_ = OpenSdlAudioBackend();
     if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
     retained_.reserve(64);
 }
 
-AudioSystem::~AudioSystem() { backend_.reset(); }
+AudioSystem::~AudioSystem() {
+    backend_.reset();
+    runtime_->Withdraw(this);
+}
 
-void AudioSystem::BeforeFrame() { Advance(Time::unscaledDeltaTime()); }
+AudioSystem* AudioSystem::Current() { return Runtime::CurrentSystem<AudioSystem>(); }
 
-void AudioSystem::AfterLateUpdate() { Publish(); }
+void AudioSystem::Run(Stage stage, float dt) {
+    // The play positions move on before any game code reads them; the device hears the frame's end.
+    if (stage == Stage::Input) Advance(dt);
+    if (stage == Stage::AfterLateFrame) Publish();
+}
 
 void AudioSystem::Advance(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;

@@ -36,13 +36,14 @@ class AudioSystem : public System {
 public:
     enum class Output { Silent, Device };
     // Device falls back to silent when no audio device opens.
-    explicit AudioSystem(Output output = Output::Silent);
+    explicit AudioSystem(Runtime& runtime, Output output = Output::Silent);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    void BeforeFrame() override;
-    void AfterLateUpdate() override;
+    // The current engine's.
+    static AudioSystem* Current();
+    void Run(Stage stage, float dt) override;
 
     // Moves every source on by dt seconds of real time.
     void Advance(float dt);
@@ -57,6 +58,7 @@ private:
     std::unordered_set<const AudioClip*> retainedSet_;
     std::unique_ptr<AudioBackend> backend_;
     AudioSnapshot snapshot_;
+    Runtime* runtime_;
 };
 
 }  // namespace engine

@@ -9,8 +9,12 @@
 namespace engine {
 namespace {
 
-std::vector<VirtualCamera*> g_active;
-uint64_t g_serial = 0;
+// The current engine's enabled virtual cameras, and the count that orders equal priorities.
+struct VirtualCameras {
+    std::vector<VirtualCamera*> active;
+    uint64_t serial = 0;
+};
+VirtualCameras& VC() { return Runtime::Current().State<VirtualCameras>(); }
 
 float Ease(BlendStyle s, float t) {
     t = math::Clamp01(t);
@@ -37,19 +41,20 @@ void OrbitAxis::Update(float dt) {
 }
 
 void VirtualCamera::OnEnable() {
-    if (std::find(g_active.begin(), g_active.end(), this) == g_active.end()) g_active.push_back(this);
-    serial_ = ++g_serial;
+    auto& active = VC().active;
+    if (std::find(active.begin(), active.end(), this) == active.end()) active.push_back(this);
+    serial_ = ++VC().serial;
 }
 
-void VirtualCamera::OnDisable() { std::erase(g_active, this); }
+void VirtualCamera::OnDisable() { std::erase(VC().active, this); }
 
-void VirtualCamera::MoveToTopOfPrioritySubqueue() { serial_ = ++g_serial; }
+void VirtualCamera::MoveToTopOfPrioritySubqueue() { serial_ = ++VC().serial; }
 
-const std::vector<VirtualCamera*>& VirtualCamera::Active() { return g_active; }
+const std::vector<VirtualCamera*>& VirtualCamera::Active() { return VC().active; }
 
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : g_active) {
+    for (VirtualCamera* v : VC().active) {
         if (!v->isActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->serial_ > best->serial_))

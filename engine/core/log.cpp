@@ -34,7 +34,7 @@ const char* Log::LevelName(LogLevel l) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = S();
     if (!s.enabled) return;
-    const double t = Runtime::HasCurrent() ? Runtime::Current().gameTime : 0.0;
+    const double t = Runtime::HasCurrent() ? Runtime::Current().gameTime() : 0.0;
     if (s.console) {
         FILE* out = level == LogLevel::Error ? stderr : stdout;
         std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());

@@ -18,8 +18,6 @@ class GameObject;
 class Component;
 class Transform;
 class Template;
-class Collider;      // engine/physics
-struct Collision;    // engine/physics
 struct RoutineRecord;
 template <bool IsTask>
 class Coroutine;
@@ -130,16 +128,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationFocus(bool focused) {}
-    // Physics callbacks (dispatched after the physics step).
-    virtual void OnCollisionEnter(const Collision& c) {}
-    virtual void OnCollisionStay(const Collision& c) {}
-    virtual void OnCollisionExit(const Collision& c) {}
-    virtual void OnTriggerEnter(Collider* other) {}
-    virtual void OnTriggerStay(Collider* other) {}
-    virtual void OnTriggerExit(Collider* other) {}
-    // Animation callbacks (engine/anim).
-    virtual void OnAnimatorMove() {}
-    virtual void OnAnimationEvent(std::string_view name, int intParameter) {}
+    // Layers below add their own callbacks as interfaces a component derives from as well
+    // (contacts and triggers in engine/physics, root motion and clip events in engine/anim).
 
 protected:
     Component() = default;

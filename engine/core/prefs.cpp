@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -475,11 +476,12 @@ std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
 }
 
 namespace {
-std::unique_ptr<PrefStore>& Installed() {
+// The current engine's store; memory until one is installed.
+struct InstalledStore {
     // The log's state is made first, so it outlives a store that logs on the way out.
-    static std::unique_ptr<PrefStore> store = (Log::enabled(), MakeMemoryStore());
-    return store;
-}
+    std::unique_ptr<PrefStore> store = (Log::enabled(), MakeMemoryStore());
+};
+std::unique_ptr<PrefStore>& Installed() { return Runtime::Current().State<InstalledStore>().store; }
 }  // namespace
 
 void Prefs::Install(std::unique_ptr<PrefStore> store) {
@@ -499,17 +501,17 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) {
     return v ? std::move(*v) : std::string(def);
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(std::string_view appName) {
     // Relative XDG paths are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return (fs::path(xdg) / "courier").string();
+        return (fs::path(xdg) / appName).string();
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* pw = getpwuid(getuid());
         home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : nullptr;
     }
-    if (!home) return "courier-data";
-    return (fs::path(home) / ".local" / "share" / "courier").string();
+    if (!home) return std::string(appName) + "-data";
+    return (fs::path(home) / ".local" / "share" / appName).string();
 }
 
 }  // namespace engine

@@ -52,7 +52,7 @@ std::unique_ptr<PrefStore> MakeMemoryStore();
 // Each change is one autocommitted statement (WAL, synchronous=NORMAL): it survives a killed process.
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path);
 
-// The game's store: static access to the installed backend (memory until one is installed).
+// The game's store: static access to the current engine's backend (memory until one is installed).
 class Prefs {
 public:
     static void Install(std::unique_ptr<PrefStore> store);
@@ -67,7 +67,8 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 };
 
-// The user's data directory: --data-dir, else $XDG_DATA_HOME/courier, else ~/.local/share/courier.
-std::string DefaultDataDir();
+// The application's folder in the user's data directory: $XDG_DATA_HOME/<appName>, else
+// ~/.local/share/<appName>.
+std::string DefaultDataDir(std::string_view appName);
 
 }  // namespace engine

@@ -13,26 +13,45 @@
 
 namespace engine {
 
-// Engine layers hook into the frame loop through systems.
+// The stages of a frame that systems run in, in frame order. The runtime's own work sits between them:
+// a fixed step runs the physics-step hooks before PhysicsStep and the routines waiting on the step after it;
+// the frame hooks, routines, delayed calls, tweens and late frame (cameras) run before AfterLateFrame; the
+// frame's destruction and a scene switch run before Render.
+enum class Stage : uint8_t {
+    Input,           // device events, before any game code
+    PhysicsStep,     // simulation, then contacts and triggers
+    AfterLateFrame,  // UI layout, audio out
+    Render,
+};
+inline constexpr int kStageCount = 4;
+
+// Engine layers hook into the frame loop through systems; the engine schedules each in its stages.
 class System {
 public:
     System() = default;
     System(const System&) = delete;
     System& operator=(const System&) = delete;
-    // Leaves the runtime it joined, so either may go first.
+    // Leaves the runtime it was scheduled in, so either may go first.
     virtual ~System();
-    virtual void BeforeFrame() {}              // input events
-    virtual void BeforePhysicsStep(float dt) {} // after the physics-step hooks
-    virtual void PhysicsStep(float dt) {}       // simulation, then contacts and triggers
-    virtual void AfterLateUpdate() {}           // cameras, UI layout
-    virtual void Render() {}
+    // dt is the fixed step in PhysicsStep and the frame's real time in the others.
+    virtual void Run(Stage stage, float dt) = 0;
     virtual void OnObjectDestroyed(GameObject* go) {}
     virtual void OnComponentDestroyed(Component* c) {}
+    bool scheduled() const { return runtime_ != nullptr; }
 
 private:
     friend class Runtime;
     Runtime* runtime_ = nullptr;
 };
+
+namespace detail {
+size_t NewStateSlot();
+template <class T>
+size_t StateSlot() {
+    static const size_t slot = NewStateSlot();
+    return slot;
+}
+}  // namespace detail
 
 class Time {
 public:
@@ -75,17 +94,46 @@ public:
     void Advance(float seconds, float dt = 1.0f / 60.0f);
     void AdvanceUntil(const std::function<bool()>& pred, float maxSeconds, float dt = 1.0f / 60.0f);
 
-    void AddSystem(System* s);
-    void RemoveSystem(System* s);
+    // Runs s in a stage after the systems scheduled there before it; a system may run in several stages.
+    void Schedule(Stage stage, System* s);
+    // Takes s out of every stage.
+    void Unschedule(System* s);
+
+    // State a layer keeps per engine (registries, settings, its system of a kind): made on first use,
+    // dropped with the runtime after its objects, newest first.
+    template <class T>
+    struct SystemSlot {
+        T* system = nullptr;
+    };
+    // The system of a kind the engine made for this runtime; a system gives itself when made and
+    // withdraws when it goes.
+    template <class T>
+    void Provide(T* s) {
+        State<SystemSlot<T>>().system = s;
+    }
+    template <class T>
+    void Withdraw(T* s) {
+        auto& slot = State<SystemSlot<T>>();
+        if (slot.system == s) slot.system = nullptr;
+    }
+    // The current engine's system of a kind, or none.
+    template <class T>
+    static T* CurrentSystem() {
+        return HasCurrent() ? Current().State<SystemSlot<T>>().system : nullptr;
+    }
+
+    template <class T>
+    T& State() {
+        const size_t slot = detail::StateSlot<T>();
+        if (slot < states_.size() && states_[slot].get()) return *static_cast<T*>(states_[slot].get());
+        return MakeState<T>(slot);
+    }
 
     void SetApplicationPaused(bool paused);
     void SetApplicationFocus(bool focused);
 
-    // Objects (used by GameObject, Template and SceneManager).
-    GameObject* CreateObject(std::string name, Transform* parent);
-    void RequestDestroy(Object* target, float delay);
+    // Destroys at once, not at the frame's end (tests, and handlers that must see it gone).
     void DestroyImmediate(Object* target);
-    void MarkPersistent(GameObject* root);
     Scene* activeScene() const { return active_; }
     Scene* persistentScene() const { return persistent_.get(); }
     template <class F>
@@ -105,11 +153,45 @@ public:
         std::string name;
         std::function<void()> builder;
     };
+    const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
+    size_t routineCount() const { return routines_.size(); }
+
+    // The clock, read-only here: Time sets the scale, Step moves it on.
+    double gameTime() const { return gameTime_; }
+    double realTime() const { return realTime_; }
+    float deltaTime() const { return deltaTime_; }
+    uint64_t frame() const { return frame_; }
+
+    // Application state.
+    int targetFrameRate = -1;
+    bool quitRequested = false;
+    bool paused = false;
+    bool focused = true;
+
+private:
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Template;
+    friend class SceneManager;
+    friend class Time;
+    friend RoutineHandle RunTask(Task task);
+    friend void Cancel(const RoutineHandle& handle);
+    friend RoutineHandle detail::StartChild(std::coroutine_handle<> h, PromiseBase& promise, RoutineRecord* parent);
+    friend double detail::GameTime();
+    friend double detail::RealTime();
+    friend uint64_t detail::FrameCount();
+    static constexpr double kTimeEpsilon = 1e-6;
+
+    // Objects (GameObject, Template and SceneManager).
+    GameObject* CreateObject(std::string name, Transform* parent);
+    void RequestDestroy(Object* target, float delay);
+    void MarkPersistent(GameObject* root);
     std::vector<SceneEntry>& sceneList() { return sceneList_; }
     bool RequestLoad(int buildIndex);
     std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
 
-    // Lifecycle plumbing (used by GameObject and Component).
+    // Lifecycle plumbing (GameObject and Component).
     void OnActivated(GameObject* go);
     void OnDeactivated(GameObject* go);
     void EnableComponent(Component* c);
@@ -122,25 +204,39 @@ public:
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
     void StopRoutinesStartedBy(int componentId);
-    size_t routineCount() const { return routines_.size(); }
 
     // Delayed calls.
     void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
     void CancelInvokes(const Component* c, std::string_view name, bool all);
     bool HasInvoke(const Component* c, std::string_view name) const;
 
-    // Time state.
-    float deltaTime = 0, unscaledDeltaTime = 0;
-    double gameTime = 0, realTime = 0;
-    float timeScale = 1.0f;
-    uint64_t frame = 0;
-    bool inFixed = false;
-    int targetFrameRate = -1;
-    bool quitRequested = false;
-    bool paused = false;
-    bool focused = true;
+    // Disables every root object of a scene (of all scenes for none), then destroys them: no component
+    // of the set is destroyed while another is still enabled.
+    void DestroyRoots(const Scene* onlyScene);
+    // Calls an application hook on every active, enabled component that overrides it.
+    void NotifyApplication(uint8_t hookBit, void (Component::*hook)(bool), bool value);
 
-private:
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    double gameTime_ = 0, realTime_ = 0;
+    float timeScale_ = 1.0f;
+    uint64_t frame_ = 0;
+    bool inFixed_ = false;
+
+    struct StateBox {
+        void* p = nullptr;
+        void (*drop)(void*) = nullptr;
+        void* get() const { return p; }
+    };
+    template <class T>
+    T& MakeState(size_t slot) {
+        T* made = new T();
+        PutState(slot, made, [](void* q) { delete static_cast<T*>(q); });
+        return *made;
+    }
+    void PutState(size_t slot, void* p, void (*drop)(void*));
+    void DropStates();
+    void RunStage(Stage stage, float dt);
+
     void FixedStep();
     void FlushStarts();
     void RunHookList(HookList list);
@@ -159,6 +255,9 @@ private:
     void ActivateComponents(GameObject* go);
     void CompactHookLists();
 
+    // First, so the layers' state outlives everything else here.
+    std::vector<StateBox> states_;
+    std::vector<size_t> stateOrder_;
     std::map<int, std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> hookLists_[kHookListCount];
     bool hookListDirty_[kHookListCount] = {};
@@ -182,7 +281,8 @@ private:
         uint64_t frameAdded;
     };
     std::vector<InvokeEntry> invokes_;
-    std::vector<System*> systems_;
+    std::vector<System*> systems_;  // every scheduled one, in the order first scheduled
+    std::vector<System*> stages_[kStageCount];
     std::vector<SceneEntry> sceneList_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;

@@ -10,9 +10,12 @@ namespace engine {
 
 namespace {
 int g_nextTemplateId = 1;
+// The templates registered by name with the current engine.
+struct TemplateRegistry {
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> byName;
+};
 std::map<std::string, std::unique_ptr<Template>, std::less<>>& Registry() {
-    static std::map<std::string, std::unique_ptr<Template>, std::less<>> r;
-    return r;
+    return Runtime::Current().State<TemplateRegistry>().byName;
 }
 }  // namespace
 

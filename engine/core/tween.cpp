@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -50,10 +51,7 @@ struct TweenState {
     int depth = 0;
 };
 
-TweenState& S() {
-    static TweenState s;
-    return s;
-}
+TweenState& S() { return Runtime::Current().State<TweenState>(); }
 
 TweenData* FindTween(TweenId id) {
     for (auto& t : S().list)

@@ -2,22 +2,40 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> v;
-    return v;
-}
-std::vector<DirectionalLight*>& Lights() {
-    static std::vector<DirectionalLight*> v;
-    return v;
-}
-std::vector<PointLight*>& PointLights() {
-    static std::vector<PointLight*> v;
-    return v;
-}
+// The enabled cameras and lights of the current engine.
+struct Visuals {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<DirectionalLight*> lights;
+    std::vector<PointLight*> pointLights;
+};
+Visuals& V() { return Runtime::Current().State<Visuals>(); }
+std::vector<Camera*>& Cameras() { return V().cameras; }
+std::vector<DirectionalLight*>& Lights() { return V().lights; }
+std::vector<PointLight*>& PointLights() { return V().pointLights; }
 }  // namespace
+
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return V().renderers; }
+void MeshRenderer::OnEnable() {
+    auto& list = V().renderers;
+    if (slot_ >= 0) return;
+    slot_ = static_cast<int>(list.size());
+    list.push_back(this);
+}
+void MeshRenderer::OnDisable() {
+    if (slot_ < 0) return;
+    auto& list = V().renderers;
+    MeshRenderer* last = list.back();
+    list[static_cast<size_t>(slot_)] = last;
+    last->slot_ = slot_;
+    list.pop_back();
+    slot_ = -1;
+}
 
 Camera* Camera::main() {
     for (Camera* c : Cameras())

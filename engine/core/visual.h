@@ -2,6 +2,7 @@
 // Scene-level visual components. They hold data only; engine/render draws them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -32,9 +33,18 @@ public:
     Color color = Color::White();
     std::shared_ptr<const MeshData> mesh;  // for Shape::Mesh
     bool castShadow = true;
-    // Lit from inside at night (windows, lamps); drawn unlit with this colour when night is on.
-    bool emissiveAtNight = false;
-    Color nightColor = Color(1.0f, 0.9f, 0.6f, 1.0f);
+    // Lit from inside (windows, lamps): drawn unlit in emissiveColor while the scene's lamps are lit.
+    bool emissive = false;
+    Color emissiveColor = Color(1.0f, 0.9f, 0.6f, 1.0f);
+
+    // The current engine's active and enabled renderers, densely packed (the renderer walks this, not
+    // the objects). Order is not kept: one leaving takes the last one's place.
+    static const std::vector<MeshRenderer*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int slot_ = -1;
 };
 
 class Camera : public Component {
@@ -49,7 +59,7 @@ public:
     void OnDisable() override;
 };
 
-// The one directional light and the scene's atmosphere.
+// The one directional light and the scene's atmosphere; the game picks the values for its looks.
 class DirectionalLight : public Component {
 public:
     Color color = Color(1.0f, 0.97f, 0.9f, 1.0f);
@@ -58,7 +68,10 @@ public:
     Color fogColor = Color(0.7f, 0.8f, 0.9f, 1.0f);
     float fogStart = 150.0f;
     float fogEnd = 500.0f;
-    bool night = false;
+    // Emissive meshes glow and lamp lights shine.
+    bool lampsLit = false;
+    // Drawn in place of the camera's background when set.
+    std::optional<Color> sky;
     static DirectionalLight* current();
     void OnEnable() override;
     void OnDisable() override;
@@ -71,7 +84,7 @@ public:
     Color color = Color(1.0f, 0.82f, 0.55f, 1.0f);
     float range = 14.0f;  // metres; no light beyond
     float intensity = 1.0f;
-    bool nightOnly = true;  // off in the day look
+    bool onlyWhenLampsLit = true;  // dark unless the scene's light has its lamps lit
     static const std::vector<PointLight*>& all();
     void OnEnable() override;
     void OnDisable() override;

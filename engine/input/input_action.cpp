@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
 const char* PhaseName(InputActionPhase phase) {
@@ -79,8 +81,12 @@ void InputAction::ApplyValue(Vec2 v) {
 void InputAction::Trigger(InputActionPhase phase, Vec2 v) {
     if (!enabled_) return;
     if (phase == InputActionPhase::Canceled) {
+        // As a device's release: a value action reports its return to (0,0) before the cancel, so
+        // listeners of performed alone (the movement hub) stop too.
+        const bool returns = type_ != InputActionType::Button && value_ != Vec2(0);
         value_ = Vec2(0);
         pressed_ = actuated_ = false;
+        if (returns) Raise(InputActionPhase::Performed);
         Raise(phase);
         phase_ = InputActionPhase::Waiting;
         return;
@@ -96,10 +102,11 @@ void InputAction::Trigger(InputActionPhase phase, Vec2 v) {
 }
 
 namespace {
-std::vector<InputActionSet*>& Registry() {
-    static std::vector<InputActionSet*> sets;
-    return sets;
-}
+// The current engine's action sets.
+struct ActionSets {
+    std::vector<InputActionSet*> list;
+};
+std::vector<InputActionSet*>& Registry() { return Runtime::Current().State<ActionSets>().list; }
 }  // namespace
 
 InputActionSet::InputActionSet(std::string name) : name_(std::move(name)) { Registry().push_back(this); }

@@ -68,8 +68,9 @@ public:
 
     // Feeds the combined value of the bindings; raises the phases its type gives. Ignored when disabled.
     void ApplyValue(Vec2 v);
-    // Raises exactly one phase with a value (scripted input). Started and performed press a button,
-    // canceled releases it and clears the value. Ignored when disabled.
+    // Raises one phase with a value (scripted input). Started and performed press a button,
+    // canceled releases it and clears the value; a value action away from (0,0) reports the
+    // return with performed first, as a device would. Ignored when disabled.
     void Trigger(InputActionPhase phase, Vec2 v);
 
     // The value the bindings gave last time they were read; the system applies only changes of it,

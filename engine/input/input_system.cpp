@@ -9,12 +9,6 @@
 namespace engine {
 
 namespace {
-// Live systems, newest last; Current is the newest.
-std::vector<InputSystem*>& Live() {
-    static std::vector<InputSystem*> v;
-    return v;
-}
-
 float AxisToFloat(int v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
 // Radial deadzone rescaled to 0..1 between the two limits.
@@ -33,16 +27,16 @@ Vec2 Composite(bool up, bool down, bool left, bool right) {
 }
 }  // namespace
 
-InputSystem::InputSystem() {
-    Live().push_back(this);
+InputSystem::InputSystem(Runtime& runtime) : runtime_(&runtime) {
+    runtime.Provide(this);
     queue_.reserve(kMaxQueuedEvents);
     working_.reserve(kMaxQueuedEvents);
     fingers_.reserve(16);
 }
 
-InputSystem::~InputSystem() { std::erase(Live(), this); }
+InputSystem::~InputSystem() { runtime_->Withdraw(this); }
 
-InputSystem* InputSystem::Current() { return Live().empty() ? nullptr : Live().back(); }
+InputSystem* InputSystem::Current() { return Runtime::CurrentSystem<InputSystem>(); }
 
 void InputSystem::Push(const Ev& e) {
     if (queue_.size() >= kMaxQueuedEvents) {
@@ -250,7 +244,9 @@ InputAction* InputSystem::FindAction(std::string_view name) const {
     return nullptr;
 }
 
-void InputSystem::BeforeFrame() { Process(Time::time()); }
+void InputSystem::Run(Stage stage, float) {
+    if (stage == Stage::Input) Process(Time::time());
+}
 
 void InputSystem::Process(double gameTime) {
     // Fingers released last frame go; the rest start the frame where they are.

@@ -42,11 +42,11 @@ public:
     static constexpr int kScriptFingerId = -2;
     static constexpr size_t kMaxQueuedEvents = 1024;
 
-    InputSystem();
+    explicit InputSystem(Runtime& runtime);
     ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
-    // The most recently made one still alive (the app's); none if there is none.
+    // The current engine's.
     static InputSystem* Current();
 
     // Device events, queued for the next frame. Positions and deltas are screen pixels with the origin
@@ -68,7 +68,7 @@ public:
     void ReleaseAll();
 
     // Runs this frame's input at the runtime's game time.
-    void BeforeFrame() override;
+    void Run(Stage stage, float dt) override;
     // The same at a given game time (tests drive it directly).
     void Process(double gameTime);
 
@@ -114,7 +114,7 @@ public:
     void SetUIClickHandler(std::function<bool(std::string_view)> handler) { uiClick_ = std::move(handler); }
     const std::function<bool(std::string_view)>& uiClickHandler() const { return uiClick_; }
 
-    // A scripted-input player run at the end of BeforeFrame on game time (not owned).
+    // A scripted-input player run at the end of the input stage on game time (not owned).
     void SetScriptPlayer(InputScriptPlayer* player) { script_ = player; }
     InputAction* FindAction(std::string_view name) const;
 
@@ -149,6 +149,7 @@ private:
     std::function<bool(std::string_view)> uiClick_;
     int extendedTouch_ = 0;
     InputScriptPlayer* script_ = nullptr;
+    Runtime* runtime_;
 };
 
 // An on-screen button writing a virtual control: held gives the bound button action started (and

@@ -143,7 +143,11 @@ struct WorldImpl {
     std::vector<PairEvent> events;
     bool dispatching = false;
     std::vector<DebugLine> debugLines;
-    std::vector<std::weak_ptr<Object>> live;  // scratch for dispatch
+    struct Listener {
+        std::weak_ptr<Object> owner;  // the component, which is the listener
+        ContactListener* listener;
+    };
+    std::vector<Listener> live;  // scratch for dispatch
 
     // Registration.
     void AddCollider(Collider* c);

@@ -28,10 +28,8 @@ struct Settings {
         rows.fill(kAllLayers);
     }
 };
-Settings& S() {
-    static Settings s;
-    return s;
-}
+// The current engine's settings.
+Settings& S() { return Runtime::Current().State<Settings>(); }
 const std::string kEmpty;
 
 bool BadQuery(const Vec3& a, const Vec3& b, float x) {

@@ -13,7 +13,6 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-PhysicsWorld* g_world = nullptr;
 constexpr float kContactSlop = 0.01f;  // a resting contact hovers around zero separation
 
 bool Finite(const btTransform& t) {
@@ -83,7 +82,10 @@ namespace physics_detail {
 
 bool ObjRec::dynamic() const { return kind == ObjKind::Body && body && !body->state().kinematic; }
 
-WorldImpl* CurrentWorld() { return g_world ? &g_world->impl() : nullptr; }
+WorldImpl* CurrentWorld() {
+    PhysicsWorld* w = Runtime::CurrentSystem<PhysicsWorld>();
+    return w ? &w->impl() : nullptr;
+}
 
 bool PairAllowed(const ObjRec& a, const ObjRec& b) {
     if (!LayersAllowed(a, b)) return false;
@@ -607,12 +609,16 @@ void WorldImpl::CollectPairs() {
 
 namespace {
 // Weak handles: a handler may destroy the very components we are walking.
-void CollectTargets(std::vector<std::weak_ptr<Object>>& out, Collider* c) {
+// The contact listeners on the collider's object, then on its body's.
+void CollectTargets(std::vector<WorldImpl::Listener>& out, Collider* c) {
     out.clear();
-    for (auto& comp : c->gameObject()->components()) out.push_back(comp);
+    auto add = [&out](GameObject* go) {
+        for (auto& comp : go->components())
+            if (auto* l = dynamic_cast<ContactListener*>(comp.get())) out.push_back({comp, l});
+    };
+    add(c->gameObject());
     Rigidbody* rb = c->attachedRigidbody();
-    if (rb && rb->gameObject() != c->gameObject())
-        for (auto& comp : rb->gameObject()->components()) out.push_back(comp);
+    if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
 }
 
 Collision MakeCollision(const PairRec& p, bool forA) {
@@ -652,21 +658,21 @@ void WorldImpl::Dispatch() {
             const Collision col = ev.pair.trigger ? Collision{} : MakeCollision(ev.pair, side == 0);
             const EventKind kind = ev.kind;
             const bool trig = ev.pair.trigger;
-            for (auto& wp : live) {
-                auto sp = wp.lock();
+            for (auto& target : live) {
+                auto sp = target.owner.lock();
                 if (!sp || sp->destroyed()) continue;
-                auto* comp = static_cast<Component*>(sp.get());
-                if (!comp->isActiveAndEnabled()) continue;
+                if (!static_cast<Component*>(sp.get())->isActiveAndEnabled()) continue;
                 const PairEvent& now = events[e];
                 if (!now.pair.a || !now.pair.b) break;
+                ContactListener* l = target.listener;
                 if (trig) {
-                    if (kind == EventKind::Enter) comp->OnTriggerEnter(other);
-                    else if (kind == EventKind::Stay) comp->OnTriggerStay(other);
-                    else comp->OnTriggerExit(other);
+                    if (kind == EventKind::Enter) l->OnTriggerEnter(other);
+                    else if (kind == EventKind::Stay) l->OnTriggerStay(other);
+                    else l->OnTriggerExit(other);
                 } else {
-                    if (kind == EventKind::Enter) comp->OnCollisionEnter(col);
-                    else if (kind == EventKind::Stay) comp->OnCollisionStay(col);
-                    else comp->OnCollisionExit(col);
+                    if (kind == EventKind::Enter) l->OnCollisionEnter(col);
+                    else if (kind == EventKind::Stay) l->OnCollisionStay(col);
+                    else l->OnCollisionExit(col);
                 }
             }
         }
@@ -861,38 +867,24 @@ void WorldImpl::ClampFastBodies() {
 
 // --- PhysicsWorld ------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>()) {
-    previous_ = g_world;
-    g_world = this;
-    if (Runtime::HasCurrent()) {
-        runtime_ = &Runtime::Current();
-        runtime_->AddSystem(this);
-        // Whatever is already live joins now.
-        std::vector<Component*> live;
-        runtime_->ForEachObject([&](GameObject* go) {
-            for (auto& c : go->components())
-                if (c->isActiveAndEnabled()) live.push_back(c.get());
-        });
-        for (Component* c : live)
-            if (auto* rb = dynamic_cast<Rigidbody*>(c)) impl_->AddBody(rb);
-        for (Component* c : live) {
-            if (auto* col = dynamic_cast<Collider*>(c)) impl_->AddCollider(col);
-            else if (auto* w = dynamic_cast<WheelCollider*>(c)) impl_->AddWheel(w);
-            else if (auto* j = dynamic_cast<Joint*>(c)) impl_->AddJoint(j);
-        }
-    }
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<WorldImpl>()), runtime_(&runtime) {
+    runtime.Provide(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->Clear();
-    if (g_world == this) g_world = previous_;
+    runtime_->Withdraw(this);
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() { return Runtime::CurrentSystem<PhysicsWorld>(); }
 
 int PhysicsWorld::collisionObjectCount() const { return impl_->objectCount(); }
 
 void PhysicsWorld::StepWheels(float dt) { impl_->StepWheels(dt); }
+
+void PhysicsWorld::Run(Stage stage, float dt) {
+    if (stage == Stage::PhysicsStep) PhysicsStep(dt);
+}
 
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;

@@ -25,7 +25,7 @@ struct SceneRenderer::GpuMesh {
 struct SceneRenderer::Instance {
     float model[16];
     float color[4];
-    float night[4];  // glow colour, w = 1 when it glows at night
+    float glow[4];  // emissive colour, w = 1 when it glows while the lamps are lit
 };
 
 struct SceneRenderer::Item {
@@ -38,7 +38,7 @@ struct SceneRenderer::Item {
 };
 
 struct SceneRenderer::Uniforms {
-    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, fogColor, fog, cameraPos, night, shadows,
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, fogColor, fog, cameraPos, lampsLit, shadows,
         shadowMap, shadowTexel, lampCount, lamps, lampColor;
     GLint depthViewProj;
 };
@@ -62,13 +62,13 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iNight;
+layout(location = 8) in vec4 iGlow;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vNight;
+out vec4 vGlow;
 out vec4 vShadowPos;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -77,7 +77,7 @@ void main() {
     // Exact for the shapes' axis-aligned faces under any scale, close enough for curved ones.
     vNormal = mat3(model) * aNormal;
     vColor = aColor * iColor;
-    vNight = iNight;
+    vGlow = iGlow;
     vShadowPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -87,7 +87,7 @@ const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vNight;
+in vec4 vGlow;
 in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -95,7 +95,7 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCameraPos;
-uniform int uNight;
+uniform int uLampsLit;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -122,8 +122,8 @@ float Shadow(vec3 n) {
 void main() {
     float dist = length(vWorld - uCameraPos);
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    if (uNight == 1 && vNight.w > 0.5) {
-        fragColor = vec4(mix(vNight.rgb, uFogColor, fog * 0.5), vColor.a);
+    if (uLampsLit == 1 && vGlow.w > 0.5) {
+        fragColor = vec4(mix(vGlow.rgb, uFogColor, fog * 0.5), vColor.a);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -238,7 +238,7 @@ bool SceneRenderer::Init(std::string& error) {
     u.fogColor = glGetUniformLocation(program_, "uFogColor");
     u.fog = glGetUniformLocation(program_, "uFog");
     u.cameraPos = glGetUniformLocation(program_, "uCameraPos");
-    u.night = glGetUniformLocation(program_, "uNight");
+    u.lampsLit = glGetUniformLocation(program_, "uLampsLit");
     u.shadows = glGetUniformLocation(program_, "uShadows");
     u.shadowMap = glGetUniformLocation(program_, "uShadowMap");
     u.shadowTexel = glGetUniformLocation(program_, "uShadowTexel");
@@ -365,35 +365,31 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
 void SceneRenderer::Gather() {
     items_.clear();
     if (!Runtime::HasCurrent()) return;
-    Runtime::Current().ForEachObject([&](GameObject* go) {
-        if (!go->activeInHierarchy() || go->destroyRequested()) return;
-        scratch_.clear();
-        go->GetComponents<MeshRenderer>(scratch_);
-        if (scratch_.empty()) return;
+    // The renderers that are active and enabled join and leave this list themselves.
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        const GameObject* go = r->gameObject();
+        if (go->destroyRequested()) continue;
         const Mat4& world = go->transform()->localToWorldMatrix();
-        for (MeshRenderer* r : scratch_) {
-            if (!r->enabled()) continue;
-            GpuMesh* mesh = MeshFor(*r);
-            if (!mesh || mesh->indexCount == 0) continue;
-            const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
-            Item it;
-            it.mesh = mesh;
-            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
-            it.data.color[0] = r->color.r;
-            it.data.color[1] = r->color.g;
-            it.data.color[2] = r->color.b;
-            it.data.color[3] = r->color.a;
-            it.data.night[0] = r->nightColor.r;
-            it.data.night[1] = r->nightColor.g;
-            it.data.night[2] = r->nightColor.b;
-            it.data.night[3] = r->emissiveAtNight ? 1.0f : 0.0f;
-            it.center = Vec3(model * Vec4(mesh->center, 1));
-            it.radius = mesh->radius * MaxScale(model);
-            it.castShadow = r->castShadow;
-            it.transparent = r->color.a < 0.999f;
-            items_.push_back(it);
-        }
-    });
+        GpuMesh* mesh = MeshFor(*r);
+        if (!mesh || mesh->indexCount == 0) continue;
+        const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
+        Item it;
+        it.mesh = mesh;
+        std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+        it.data.color[0] = r->color.r;
+        it.data.color[1] = r->color.g;
+        it.data.color[2] = r->color.b;
+        it.data.color[3] = r->color.a;
+        it.data.glow[0] = r->emissiveColor.r;
+        it.data.glow[1] = r->emissiveColor.g;
+        it.data.glow[2] = r->emissiveColor.b;
+        it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
+        it.center = Vec3(model * Vec4(mesh->center, 1));
+        it.radius = mesh->radius * MaxScale(model);
+        it.castShadow = r->castShadow;
+        it.transparent = r->color.a < 0.999f;
+        items_.push_back(it);
+    }
 }
 
 void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye) {
@@ -437,7 +433,7 @@ void SceneRenderer::DrawRuns(Pass pass, bool depthOnly) {
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, night)));
+                              reinterpret_cast<void*>(base + offsetof(Instance, glow)));
         glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
         const int64_t tris = static_cast<int64_t>(run.mesh->indexCount / 3) * run.count;
@@ -473,7 +469,7 @@ void SceneRenderer::Render(int width, int height) {
 
     Camera* cam = Camera::main();
     DirectionalLight* light = DirectionalLight::current();
-    const bool isNight = light && light->night;
+    const bool lampsLit = light && light->lampsLit;
 
     Color sky = cam ? cam->background : Color(0.55f, 0.75f, 0.95f, 1);
     Vec3 lightDir = glm::normalize(math::Euler(50, -30, 0) * Vec3(0, 0, 1));
@@ -488,9 +484,8 @@ void SceneRenderer::Render(int width, int height) {
         fogColor = light->fogColor;
         fogStart = light->fogStart;
         fogEnd = light->fogEnd;
+        if (light->sky) sky = *light->sky;
     }
-    // Light, ambient and fog are the scene's own at night too; the sky is the renderer's.
-    if (isNight) sky = settings.nightSky;
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -583,14 +578,14 @@ void SceneRenderer::Render(int width, int height) {
         glViewport(0, 0, width, height);
     }
 
-    // Point lights: the few nearest the camera (night-only ones in the night look only).
+    // Point lights: the few nearest the camera (lamp-only ones while the lamps are lit).
     int lampCount = 0;
     float lampData[kMaxLamps * 4] = {};
     float lampColors[kMaxLamps * 3] = {};
     if (settings.maxLamps > 0) {
         lamps_.clear();
         for (PointLight* l : PointLight::all())
-            if (l->isActiveAndEnabled() && (isNight || !l->nightOnly) && l->range > 0 && l->intensity > 0)
+            if (l->isActiveAndEnabled() && (lampsLit || !l->onlyWhenLampsLit) && l->range > 0 && l->intensity > 0)
                 lamps_.push_back({l, glm::distance(l->transform()->position(), camPos) - l->range});
         const int want = std::min({settings.maxLamps, kMaxLamps, static_cast<int>(lamps_.size())});
         std::partial_sort(lamps_.begin(), lamps_.begin() + want, lamps_.end(),
@@ -620,7 +615,7 @@ void SceneRenderer::Render(int width, int height) {
     glUniform3f(u.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(u.fog, fogStart, fogEnd);
     glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform1i(u.night, isNight ? 1 : 0);
+    glUniform1i(u.lampsLit, lampsLit ? 1 : 0);
     glUniform1i(u.shadows, shadows ? 1 : 0);
     glUniform1i(u.shadowMap, 0);
     glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);

@@ -27,8 +27,6 @@ struct RendererSettings {
     float shadowDistance = 120.0f;  // metres around the camera that receive shadows
     // Point lights nearest the camera that light the frame (at most 16).
     int maxLamps = 16;
-    // The sky of the night look, in place of the camera's background.
-    Color nightSky = Color(0.04f, 0.05f, 0.1f, 1);
 };
 
 class SceneRenderer {
@@ -89,7 +87,6 @@ private:
         float distance;
     };
     std::vector<LampRef> lamps_;
-    std::vector<MeshRenderer*> scratch_;
     uint64_t frame_ = 0;
     RenderStats stats_;
 

@@ -104,6 +104,14 @@ void WaitUntil(double until) {
 }  // namespace
 
 struct GameWindow::State {
+    // The window as the engine's render stage.
+    struct Stage final : System {
+        GameWindow* window = nullptr;
+        void Run(engine::Stage stage, float dt) override {
+            if (stage == engine::Stage::Render) window->RenderStage(dt);
+        }
+    } stage;
+    Engine* engine = nullptr;
     bool videoUp = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -125,7 +133,7 @@ struct GameWindow::State {
     std::string glVersion, glRenderer;
 };
 
-GameWindow::GameWindow() : s_(std::make_unique<State>()) {}
+GameWindow::GameWindow() : s_(std::make_unique<State>()) { s_->stage.window = this; }
 GameWindow::~GameWindow() { Close(); }
 
 bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
@@ -212,7 +220,11 @@ void GameWindow::Close() {
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
     }
-    if (s.measureInstalledOn && s.measureInstalledOn == UISystem::Current()) s.measureInstalledOn->SetTextMeasure(nullptr);
+    if (s.engine && s.stage.scheduled()) {
+        if (s.measureInstalledOn == &s.engine->ui()) s.measureInstalledOn->SetTextMeasure(nullptr);
+        s.engine->DetachRenderer(&s.stage);
+    }
+    s.engine = nullptr;
     s.measureInstalledOn = nullptr;
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
@@ -220,11 +232,21 @@ void GameWindow::Close() {
     s.videoUp = false;
 }
 
-bool GameWindow::PumpEvents(Runtime& runtime) {
+void GameWindow::Attach(Engine& engine) {
     State& s = *s_;
+    if (s.engine == &engine && s.stage.scheduled()) return;
+    s.engine = &engine;
+    s.measureInstalledOn = nullptr;
+    engine.AttachRenderer(&s.stage);
+}
+
+bool GameWindow::PumpEvents(Engine& engine) {
+    State& s = *s_;
+    Attach(engine);
+    Runtime& runtime = engine.runtime();
     bool keepOpen = true;
     // Pointer positions are read against the current size, so it is set before any event is routed.
-    UpdateInputSize();
+    UpdateInputSize(engine);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -245,7 +267,7 @@ bool GameWindow::PumpEvents(Runtime& runtime) {
                             runtime.SetApplicationPaused(false);
                         }
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(engine); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
                     default: break;
@@ -268,18 +290,24 @@ bool GameWindow::PumpEvents(Runtime& runtime) {
                 break;
             default: break;
         }
-        RouteEvent(&e);
+        RouteEvent(engine, &e);
     }
     return keepOpen;
 }
 
-void GameWindow::Frame(Runtime& runtime, float dt) {
+void GameWindow::Frame(Engine& engine, float dt) {
     State& s = *s_;
+    Attach(engine);
     const double start = Now();
-    UpdateInputSize();
-    runtime.Step(dt);
+    UpdateInputSize(engine);
+    engine.Step(dt);
+    s.frameMs = static_cast<float>((Now() - start) * 1000.0);
+}
+
+void GameWindow::RenderStage(float dt) {
+    State& s = *s_;
     Draw(dt, false);
-    const double gameTime = runtime.gameTime;
+    const double gameTime = Time::time();
     while (s.nextShot < s.shots.size() && gameTime + 1e-6 >= s.shots[s.nextShot].time) {
         if (s.pixels.empty()) ReadFramebuffer(s.width, s.height, s.pixels);
         s.writer->Queue(s.shots[s.nextShot].path, s.width, s.height, s.pixels);
@@ -287,7 +315,6 @@ void GameWindow::Frame(Runtime& runtime, float dt) {
     }
     s.pixels.clear();
     SDL_GL_SwapWindow(s.window);
-    s.frameMs = static_cast<float>((Now() - start) * 1000.0);
 }
 
 namespace {
@@ -353,15 +380,15 @@ void GameWindow::FlushScreenshots(WindowRunReport& report) {
     ReportScreenshots(report);
 }
 
-void GameWindow::UpdateInputSize() {
+void GameWindow::UpdateInputSize(Engine& engine) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
     const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
-    if (UISystem* ui = UISystem::Current()) ui->SetScreenSize(size.x, size.y);
-    if (InputSystem* in = InputSystem::Current()) in->screenSize = size;
+    UISystem* ui = &engine.ui();
+    ui->SetScreenSize(size.x, size.y);
+    engine.input().screenSize = size;
     // Layout sizes texts with the fonts they are drawn in.
-    UISystem* ui = UISystem::Current();
-    if (ui && s.measureInstalledOn != ui) {
+    if (s.measureInstalledOn != ui) {
         Painter* painter = &s.painter;
         ui->SetTextMeasure([painter](const std::vector<TextRun>& runs, float lineSpacing) {
             return MeasureText(*painter, runs, lineSpacing);
@@ -370,83 +397,53 @@ void GameWindow::UpdateInputSize() {
     }
 }
 
-namespace {
-// Without an input system the window hands pointers to the UI itself: mouse is pointer 0, fingers above it.
-void RoutePointerToUi(UISystem& ui, const SDL_Event& e, Vec2 size) {
-    auto at = [&](int x, int y) { return ui.FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))); };
-    auto finger = [&](const SDL_TouchFingerEvent& f) { return ui.FromWindow(Vec2(f.x * size.x, f.y * size.y)); };
-    auto fingerId = [](const SDL_TouchFingerEvent& f) {
-        return 1 + static_cast<int>(static_cast<uint64_t>(f.fingerId) & 0x3fffffff);
-    };
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                ui.PointerDown(0, at(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                ui.PointerUp(0, at(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) ui.PointerMove(0, at(e.motion.x, e.motion.y));
-            break;
-        case SDL_FINGERDOWN: ui.PointerDown(fingerId(e.tfinger), finger(e.tfinger)); break;
-        case SDL_FINGERMOTION: ui.PointerMove(fingerId(e.tfinger), finger(e.tfinger)); break;
-        case SDL_FINGERUP: ui.PointerUp(fingerId(e.tfinger), finger(e.tfinger)); break;
-        default: break;
-    }
-}
-}  // namespace
-
-void GameWindow::RouteEvent(const void* sdlEvent) {
+void GameWindow::RouteEvent(Engine& engine, const void* sdlEvent) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     State& s = *s_;
-    UISystem* ui = UISystem::Current();
-    InputSystem* in = InputSystem::Current();
+    UISystem* ui = &engine.ui();
+    InputSystem* in = &engine.input();
     const Vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
-    // With an input system, pointers reach the UI through it: the UI's input bridge hands each press to the
-    // UI (and answers whether it started over it) before any game code reads it. Without one they go to the
-    // UI directly. Text goes to the UI's focused field and is kept from the game.
-    if (ui) {
-        if (!in) RoutePointerToUi(*ui, e, size);
-        switch (e.type) {
-            case SDL_MOUSEWHEEL: {
-                // The bridge passes presses and moves only; the wheel scrolls the view under the pointer.
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                ui->Scroll(ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))),
-                           Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
-                break;
-            }
-            case SDL_TEXTINPUT:
-                if (ui->focusedInput()) ui->TypeText(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (ui->focusedInput()) {
-                    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
-                    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
-                        ui->Submit();
-                    return;
-                }
-                break;
-            default: break;
+    // Pointers reach the UI through the input system: the UI's input bridge hands each press to the UI (and
+    // answers whether it started over it) before any game code reads it. Text goes to the UI's focused field
+    // and is kept from the game.
+    switch (e.type) {
+        case SDL_MOUSEWHEEL: {
+            // The bridge passes presses and moves only; the wheel scrolls the view under the pointer.
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ui->Scroll(ui->FromWindow(Vec2(static_cast<float>(x), static_cast<float>(y))),
+                       Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+            break;
         }
+        case SDL_TEXTINPUT:
+            if (ui->focusedInput()) ui->TypeText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ui->focusedInput()) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
+                if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                    ui->Submit();
+                return;
+            }
+            break;
+        default: break;
     }
-    if (in) FeedSdlEvent(*in, e, size);
+    FeedSdlEvent(*in, e, size);
 }
 
 void GameWindow::PaintUi() {
     State& s = *s_;
-    if (UISystem* ui = UISystem::Current()) s.uiPainter.Paint(*ui, s.painter, s.width, s.height);
+    if (s.engine) s.uiPainter.Paint(s.engine->ui(), s.painter, s.width, s.height);
 }
 
-int RunWindowed(const WindowOptions& options, Runtime& runtime) {
+int RunWindowed(const WindowOptions& options, Engine& engine) {
     WindowRunReport report;
-    return RunWindowed(options, runtime, report);
+    return RunWindowed(options, engine, report);
 }
 
-int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report) {
+int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& report) {
+    Runtime& runtime = engine.runtime();
     report = WindowRunReport{};
     GameWindow window;
     report.exitCode = window.Open(options);
@@ -459,7 +456,7 @@ int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport&
     double last = loopStart;
     while (!runtime.quitRequested) {
         const double frameStart = Now();
-        if (!window.PumpEvents(runtime)) break;
+        if (!window.PumpEvents(engine)) break;
         if (window.minimised()) {
             // Paused: no game time passes and nothing is drawn until the window comes back.
             SDL_WaitEventTimeout(nullptr, 100);
@@ -471,13 +468,13 @@ int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport&
         const float dt = virtualClock ? options.fixedFrameTime : static_cast<float>(std::min(now - last, 0.25));
         last = now;
         const double drawStart = Now();
-        window.Frame(runtime, dt);
+        window.Frame(engine, dt);
         report.renderSeconds += Now() - drawStart;
         report.lastFrame = window.renderer().stats();
         ++report.frames;
         window.ReportScreenshots(report);
 
-        if (options.quitAfter >= 0 && runtime.gameTime + 1e-6 >= options.quitAfter) break;
+        if (options.quitAfter >= 0 && runtime.gameTime() + 1e-6 >= options.quitAfter) break;
         if (options.quitAfterScreenshots && !window.screenshotsPending()) break;
         if (!virtualClock) {
             const int fps = runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60;
@@ -491,7 +488,7 @@ int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport&
     return report.exitCode;
 }
 
-WindowRunReport RunWindowedFor(Runtime& runtime, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
+WindowRunReport RunWindowedFor(Engine& engine, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
                                int width, int height, float frameTime) {
     WindowOptions o;
     o.width = width;
@@ -500,7 +497,7 @@ WindowRunReport RunWindowedFor(Runtime& runtime, double gameSeconds, std::vector
     o.quitAfter = gameSeconds;
     o.screenshots = std::move(screenshots);
     WindowRunReport report;
-    RunWindowed(o, runtime, report);
+    RunWindowed(o, engine, report);
     return report;
 }
 

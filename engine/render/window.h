@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/runtime.h"
+#include "engine/assembly/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window_options.h"
 
@@ -48,12 +48,13 @@ public:
     bool open() const;
     void Close();
 
-    // Handles the window's events and feeds input; false once the window was asked to close.
-    // While minimised the runtime is paused and Frame should not be called.
-    bool PumpEvents(Runtime& runtime);
+    // Handles the window's events and feeds the engine's input and UI; false once the window was asked
+    // to close. While minimised the engine is paused and Frame should not be called.
+    bool PumpEvents(Engine& engine);
     bool minimised() const;
-    // Steps the runtime by dt and draws the frame (scene, UI, overlay); takes the screenshots now due.
-    void Frame(Runtime& runtime, float dt);
+    // Steps the engine by dt; its render stage draws the frame (scene, UI, overlay) and takes the
+    // screenshots now due. The window stays the engine's renderer until it closes or the engine goes.
+    void Frame(Engine& engine, float dt);
     // Draws the current state without stepping; finish waits for the GPU to be done.
     void Draw(float dt, bool finish);
     // Waits until the GPU has done all the work sent so far (benchmarks).
@@ -76,20 +77,22 @@ public:
 
 private:
     // Pointer, touch and key events: the UI first, then the game's input.
-    void RouteEvent(const void* sdlEvent);
-    void UpdateInputSize();
+    void RouteEvent(Engine& engine, const void* sdlEvent);
+    void UpdateInputSize(Engine& engine);
+    void Attach(Engine& engine);
+    void RenderStage(float dt);
     void PaintUi();
     std::unique_ptr<State> s_;
 };
 
-// Opens the window and runs the runtime's frame loop until the game quits, the window closes, or the
+// Opens the window and runs the engine's frame loop until the game quits, the window closes, or the
 // options end it. Failures to start print one line to standard error.
-int RunWindowed(const WindowOptions& options, Runtime& runtime);
-int RunWindowed(const WindowOptions& options, Runtime& runtime, WindowRunReport& report);
+int RunWindowed(const WindowOptions& options, Engine& engine);
+int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& report);
 
-// Convenience for whole-game screenshot tests: runs the runtime windowed on a virtual clock of
+// Convenience for whole-game screenshot tests: runs the engine windowed on a virtual clock of
 // frameTime per frame for the given game seconds, saving each screenshot on the way.
-WindowRunReport RunWindowedFor(Runtime& runtime, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
+WindowRunReport RunWindowedFor(Engine& engine, double gameSeconds, std::vector<ScreenshotRequest> screenshots,
                                int width = 640, int height = 360, float frameTime = 1.0f / 30.0f);
 
 }  // namespace engine::render

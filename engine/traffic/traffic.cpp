@@ -19,14 +19,6 @@ float Cross2(Vec3 a, Vec3 b) {
 }
 }  // namespace
 
-void TrafficSystem::Awake() {
-    if (!current_) current_ = this;
-}
-
-void TrafficSystem::OnDestroy() {
-    if (current_.get() == this) current_ = nullptr;
-}
-
 float TrafficSystem::Random01() {
     rng_ = rng_ * 1664525u + 1013904223u;
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);

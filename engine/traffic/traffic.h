@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -52,10 +53,8 @@ struct TrafficSettings {
     uint32_t seed = 1;
 };
 
-class TrafficSystem : public Component {
+class TrafficSystem : public Component, public Singleton<TrafficSystem> {
 public:
-    static TrafficSystem* Current() { return current_.get(); }
-
     TrafficNetwork network;
     TrafficSettings settings;
     // The car family; traffic picks one at random for each spawn.
@@ -92,8 +91,7 @@ public:
     // One traffic update (the physics-step hook calls it).
     void Step(float dt);
 
-    void Awake() override;
-    void OnDestroy() override;
+    void Awake() override { ClaimInstance(); }
     void FixedUpdate() override;
 
 private:
@@ -119,7 +117,6 @@ private:
     bool initialised_ = false;
     uint32_t rng_ = 1;
     mutable std::array<Collider*, 8> hits_{};
-    static inline Ref<TrafficSystem> current_;
 };
 
 }  // namespace engine

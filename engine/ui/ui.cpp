@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/runtime.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -46,17 +47,18 @@ void RectTransform::SetScreenPosition(Vec2 screen) {
 // ---- Canvas ----------------------------------------------------------------------------------
 
 namespace {
-std::vector<Canvas*>& CanvasList() {
-    static std::vector<Canvas*> list;
-    return list;
-}
-uint64_t g_canvasOrder = 0;
+// The current engine's enabled canvases, and the count that orders them.
+struct Canvases {
+    std::vector<Canvas*> list;
+    uint64_t order = 0;
+};
+std::vector<Canvas*>& CanvasList() { return Runtime::Current().State<Canvases>().list; }
 }  // namespace
 
 void Canvas::OnEnable() {
     auto& l = CanvasList();
     if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-    order_ = ++g_canvasOrder;
+    order_ = ++Runtime::Current().State<Canvases>().order;
 }
 void Canvas::OnDisable() { std::erase(CanvasList(), this); }
 void Canvas::OnDestroy() { std::erase(CanvasList(), this); }

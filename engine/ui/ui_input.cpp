@@ -7,7 +7,7 @@ namespace engine {
 UIInputBridge::UIInputBridge(UISystem& ui, InputSystem& input) : ui_(ui), input_(input) {
     input_.SetOverUIQuery([this](Vec2 p) { return ui_.IsPointerOverUI(p); });
     input_.SetUIClickHandler([this](std::string_view path) { return ScriptClick(ui_, path); });
-    token_ = input_.onPointer.Add([this](const PointerEvent& e) {
+    pointer_ = input_.onPointer.Add([this](const PointerEvent& e) {
         switch (e.phase) {
             case PointerPhase::Down: ui_.PointerDown(e.fingerId, e.position); break;
             case PointerPhase::Move: ui_.PointerMove(e.fingerId, e.position); break;
@@ -17,7 +17,7 @@ UIInputBridge::UIInputBridge(UISystem& ui, InputSystem& input) : ui_(ui), input_
 }
 
 UIInputBridge::~UIInputBridge() {
-    input_.onPointer.Remove(token_);
+    pointer_.End();
     input_.SetOverUIQuery(nullptr);
     input_.SetUIClickHandler(nullptr);
 }

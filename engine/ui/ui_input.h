@@ -24,7 +24,7 @@ public:
 private:
     UISystem& ui_;
     InputSystem& input_;
-    EventToken token_ = 0;
+    Subscription pointer_;
 };
 
 // An on-screen button: held gives the bound action started, release canceled.

@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-UISystem* g_ui = nullptr;
-
 // The nearest object from start upwards with an active, enabled component implementing I.
 template <class I>
 GameObject* FindHandler(GameObject* start) {
@@ -52,14 +50,9 @@ bool IsSelfOrAncestor(const GameObject* maybeAncestor, const GameObject* of) {
 }
 }  // namespace
 
-UISystem::UISystem() : runtime_(&Runtime::Current()) {
-    runtime_->AddSystem(this);
-    if (!g_ui) g_ui = this;
-}
-UISystem::~UISystem() {
-    if (g_ui == this) g_ui = nullptr;
-}
-UISystem* UISystem::Current() { return g_ui; }
+UISystem::UISystem(Runtime& runtime) : runtime_(&runtime) { runtime.Provide(this); }
+UISystem::~UISystem() { runtime_->Withdraw(this); }
+UISystem* UISystem::Current() { return Runtime::CurrentSystem<UISystem>(); }
 
 void UISystem::SetScreenSize(float width, float height) {
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
@@ -131,7 +124,7 @@ void UISystem::Refresh(RectTransform* rt) {
 
 void UISystem::Layout() {
     ++stamp_;
-    layoutFrame_ = runtime_->frame;
+    layoutFrame_ = runtime_->frame();
     drawList_.clear();
     canvases_.clear();
     for (Canvas* c : Canvas::Enabled()) {
@@ -180,7 +173,7 @@ void UISystem::Layout() {
 }
 
 void UISystem::LayoutIfStale() {
-    if (!listValid_ || layoutFrame_ != runtime_->frame) Layout();
+    if (!listValid_ || layoutFrame_ != runtime_->frame()) Layout();
 }
 
 void UISystem::LayoutNode(RectTransform* rt, const Frame& parent) {

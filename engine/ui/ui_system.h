@@ -16,11 +16,11 @@ class UISystem : public System {
 public:
     static constexpr int kScriptPointer = -100;  // the pointer Click uses
 
-    // Registers itself with the current runtime.
-    UISystem();
+    explicit UISystem(Runtime& runtime);
     ~UISystem() override;
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
+    // The current engine's.
     static UISystem* Current();
 
     void SetScreenSize(float width, float height);
@@ -78,7 +78,9 @@ public:
     // FindByPath then Click; false with a reason naming the path when it names nothing or is not clickable.
     bool ClickPath(std::string_view path, std::string* why = nullptr);
 
-    void AfterLateUpdate() override { Layout(); }
+    void Run(Stage stage, float dt) override {
+        if (stage == Stage::AfterLateFrame) Layout();
+    }
     void OnObjectDestroyed(GameObject* go) override;
     void OnComponentDestroyed(Component* c) override;
 

@@ -6,7 +6,7 @@
 #include "Scripts/Services/AdsCaller.h"
 
 void CameraSwitcher::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
     TakeRestingPriorities();
 }
 

@@ -6,12 +6,11 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/core/visual.h"
 
-class CameraSwitcher : public engine::Component {
+class CameraSwitcher : public engine::Component, public engine::Singleton<CameraSwitcher> {
 public:
-    static CameraSwitcher* Instance() { return instance_.get(); }
-
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::VirtualCamera> thirdPersonCamera;
     engine::Ref<engine::VirtualCamera> vehicleThirdPersonCamera;
@@ -55,5 +54,4 @@ private:
     std::array<Resting, 3> resting_{};
     bool restingTaken_ = false;
     void TakeRestingPriorities();
-    static inline engine::Ref<CameraSwitcher> instance_;
 };

@@ -18,15 +18,11 @@ void ControlsInputManager::Bind(const char* actionName, Phase phase,
     engine::Event<const engine::CallbackContext&>& ev =
         phase == Phase::Started ? action->started
                                 : (phase == Phase::Performed ? action->performed : action->canceled);
-    bound_.push_back({action, phase, ev.Add(call, this)});
+    bound_.push_back(ev.Add(call));
 }
 
 void ControlsInputManager::OnEnable() {
-    if (ControlsInputManager* live = instance_.get(); live && live != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstanceOrDestroy()) return;
     registered_ = true;
     transform()->SetParent(nullptr, true);
     if (engine::InputSystem* in = engine::InputSystem::Current()) {
@@ -54,20 +50,9 @@ void ControlsInputManager::Start() {
 }
 
 void ControlsInputManager::HookGesture() {
-    if (gestureSource_) return;
-    engine::InputSystem* in = engine::InputSystem::Current();
-    if (!in) return;
-    gestureSource_ = in;
-    gestureToken_ =
-        in->onFingersUpdate.Add([this](const std::vector<engine::Finger>& f) { SwipeDetected(f); }, this);
-}
-
-void ControlsInputManager::UnhookGesture() {
-    if (!gestureSource_) return;
-    if (engine::InputSystem::Current() == gestureSource_)
-        gestureSource_->onFingersUpdate.Remove(gestureToken_);
-    gestureSource_ = nullptr;
-    gestureToken_ = 0;
+    if (gesture_.active()) return;
+    if (engine::InputSystem* in = engine::InputSystem::Current())
+        gesture_ = in->onFingersUpdate.Add([this](const std::vector<engine::Finger>& f) { SwipeDetected(f); });
 }
 
 void ControlsInputManager::OnDisable() {
@@ -76,16 +61,8 @@ void ControlsInputManager::OnDisable() {
         if (engine::InputSystem* in = engine::InputSystem::Current()) in->DisableExtendedTouch();
         touchEnabled_ = false;
     }
-    UnhookGesture();
-    // The actions die with their input component; only a live one is unbound.
-    for (const Bound& b : bound_) {
-        if (!playerInput) break;
-        engine::Event<const engine::CallbackContext&>& ev =
-            b.phase == Phase::Started
-                ? b.action->started
-                : (b.phase == Phase::Performed ? b.action->performed : b.action->canceled);
-        ev.Remove(b.token);
-    }
+    gesture_.End();
+    // Ending a binding whose action has already gone with its input component does nothing.
     bound_.clear();
     registered_ = false;
 }

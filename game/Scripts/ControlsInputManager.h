@@ -6,17 +6,15 @@
 #include "Scripts/Bridge/PlayerInput.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_system.h"
 
 using InputCallbackContext = engine::CallbackContext;
 using InputEvent = engine::Event<const engine::CallbackContext&>;
 
-class ControlsInputManager : public engine::Component {
+class ControlsInputManager : public engine::Component, public engine::Singleton<ControlsInputManager> {
 public:
-    // The registered hub while it is alive.
-    static ControlsInputManager* Instance() { return instance_.get(); }
-
     engine::Ref<PlayerInput> playerInput;
     InputEvent onMoveEvent;
     InputEvent onEnterVehicle;
@@ -51,25 +49,17 @@ public:
 
 private:
     enum class Phase { Started, Performed, Canceled };
-    struct Bound {
-        engine::InputAction* action;
-        Phase phase;
-        engine::EventToken token;
-    };
     void Bind(const char* actionName, Phase phase,
               void (ControlsInputManager::*handler)(const engine::CallbackContext&));
     void HookGesture();
-    void UnhookGesture();
 
     InputEvent onCameraSwitch;
     engine::Vec2 moveInput{0, 0};
     engine::Vec2 lookInput{0, 0};
     std::vector<engine::Finger> notTouchingUIFingersList;
     // What this hub bound, so a duplicate that destroys itself undoes nothing of the live one's.
-    std::vector<Bound> bound_;
+    std::vector<engine::Subscription> bound_;
+    engine::Subscription gesture_;
     bool registered_ = false;
     bool touchEnabled_ = false;
-    engine::InputSystem* gestureSource_ = nullptr;
-    engine::EventToken gestureToken_ = 0;
-    static inline engine::Ref<ControlsInputManager> instance_;
 };

@@ -36,12 +36,8 @@ void GameplayManager::ClearStepRunners() {
 }
 
 void GameplayManager::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
     isInitialize = false;
-}
-
-void GameplayManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void GameplayManager::Start() {
@@ -67,7 +63,7 @@ std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepN
     if (stepName == "InventoryManager") {
         if (InventoryManager* m = InventoryManager::Instance()) return m->Initialize();
     } else if (stepName == "TrafficComponent") {
-        if (engine::TrafficSystem* t = engine::TrafficSystem::Current()) {
+        if (engine::TrafficSystem* t = engine::TrafficSystem::Instance()) {
             MyCharacterController* player = MyCharacterController::Instance();
             return t->Initialize(player ? player->transform() : nullptr);
         }

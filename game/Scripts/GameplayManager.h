@@ -7,13 +7,12 @@
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/ui/ui.h"
 
 // Brings the gameplay scene's managers up in a fixed order behind the loading panel.
-class GameplayManager : public engine::Component {
+class GameplayManager : public engine::Component, public engine::Singleton<GameplayManager> {
 public:
-    static GameplayManager* Instance() { return instance_; }
-
     engine::Ref<engine::Transform> spawnPosTrans;
     bool isInitialize = false;
     bool isPaused = false;
@@ -46,10 +45,8 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine StartUp();
     std::optional<engine::Routine> RunnerFor(std::string_view stepName);
-    static inline GameplayManager* instance_ = nullptr;
 };

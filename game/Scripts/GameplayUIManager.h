@@ -7,6 +7,7 @@
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
 class VehicleInfoSO;
 class VehicleSelection;
@@ -14,9 +15,8 @@ class VehicleSelection;
 // The on-screen buttons by type.
 enum class InteractableBtnType { EnterVehicle = 0, ExitVehicle, PickNDrop, CameraSwitch, Wheelie, Brake, Nos };
 
-class GameplayUIManager : public engine::Component {
+class GameplayUIManager : public engine::Component, public engine::Singleton<GameplayUIManager> {
 public:
-    static GameplayUIManager* Instance() { return instance_; }
     engine::Routine Initialize();
     void SetDirectionTxt(const std::string& text, bool state);
     void ShowOrderTimeOutPanel(GenderType genderType);
@@ -52,13 +52,5 @@ public:
     int orderTimeOutPanelCalls = 0;
     GenderType lastTimeOutGender = GenderType::Male;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
-
-private:
-    static inline GameplayUIManager* instance_ = nullptr;
+    void Awake() override { ClaimInstance(); }
 };

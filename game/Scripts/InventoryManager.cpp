@@ -6,12 +6,7 @@
 #include "Scripts/SaveSystem.h"
 
 void InventoryManager::Awake() {
-    if (!instance_) instance_ = this;
-}
-
-// Clearing on destruction keeps a reloaded scene from reaching a dead facade.
-void InventoryManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ClaimInstance();
 }
 
 int InventoryManager::CurrentCash() const {

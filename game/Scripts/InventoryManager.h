@@ -7,13 +7,12 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/template.h"
 
 // The player's wallet and progress over the save layer, with change events.
-class InventoryManager : public engine::Component {
+class InventoryManager : public engine::Component, public engine::Singleton<InventoryManager> {
 public:
-    static InventoryManager* Instance() { return instance_; }
-
     const engine::Template* packetObjPrefab = nullptr;
     std::vector<std::string> avatarIMGList;
     engine::Event<int> onXPValueChange;
@@ -35,8 +34,4 @@ public:
     void UpdatePlayerProfileInfo(const std::string& avatarSprite, const std::string& playerName);
 
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    static inline InventoryManager* instance_ = nullptr;
 };

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 // Per-object minimap marker and the minimap's own camera (the minimap package's components).
 class MiniMapItem : public engine::Component {};
 class MiniMapCamera : public engine::Component {};
 
-class MiniMapHandler : public engine::Component {
+class MiniMapHandler : public engine::Component, public engine::Singleton<MiniMapHandler> {
 public:
-    static MiniMapHandler* Instance() { return instance_; }
     void ShowRoute(engine::Transform* destination);
     void HideRoute();
     // Shows or hides the map, seen through the given minimap camera.
@@ -25,13 +25,5 @@ public:
     engine::Ref<MiniMapCamera> mapCamera;
     std::vector<engine::Ref<MiniMapItem>> highlightedItems;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
-
-private:
-    static inline MiniMapHandler* instance_ = nullptr;
+    void Awake() override { ClaimInstance(); }
 };

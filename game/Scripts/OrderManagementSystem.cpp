@@ -29,11 +29,7 @@ void SetDirection(const char* text) {
 }  // namespace
 
 void OrderManagementSystem::Awake() {
-    if (!instance_) instance_ = this;
-}
-
-void OrderManagementSystem::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ClaimInstance();
 }
 
 int OrderManagementSystem::OrdersCompleted() const {
@@ -129,14 +125,14 @@ void OrderManagementSystem::NewOrderAppear() {
     offerStanding_ = true;
     onNewOrderAppear.Invoke(item);
     cancelTimerForNewOrder = false;
-    StartCoroutine(NewOrderCountdown(popUpDuration, onNewOrderTimerUpdate));
+    StartCoroutine(NewOrderCountdown(popUpDuration, onNewOrderTimerUpdate.Snapshot()));
 }
 
 void OrderManagementSystem::UpdateNewOrderInfo(float newOrderExpireDuration,
                                                std::function<void(int, int)> onNewOrderExpireUpdate) {
     cancelTimerForNewOrder = false;
     engine::Event<int, int> ticks;
-    if (onNewOrderExpireUpdate) ticks.Add(std::move(onNewOrderExpireUpdate));
+    if (onNewOrderExpireUpdate) ticks.AddForever(std::move(onNewOrderExpireUpdate));
     StartCoroutine(NewOrderCountdown(newOrderExpireDuration, std::move(ticks)));
 }
 
@@ -203,12 +199,7 @@ void OrderManagementSystem::OrderAccepted() {
         return RejectWithoutOffer("no pick-up point");
     }
     currentPickUpInteractablePoint = point;
-    engine::Ref<OrderManagementSystem> self(this);
-    point->onInteractionCompleted.Add(
-        [self] {
-            if (self) self->OnPickUpInteractionCompleted();
-        },
-        this);
+    point->onInteractionCompleted.AddFor(this, [this] { OnPickUpInteractionCompleted(); });
     onChoosePickUpInteractablePoint.Invoke(point);
     ShowRoute(area);
     onOrderAccepted.Invoke();
@@ -276,12 +267,7 @@ void OrderManagementSystem::OnPickUpInteractionCompleted() {
         return;
     }
     currentDropInteractablePoint = point;
-    engine::Ref<OrderManagementSystem> self(this);
-    point->onInteractionCompleted.Add(
-        [self] {
-            if (self) self->OnDropInteractionCompleted();
-        },
-        this);
+    point->onInteractionCompleted.AddFor(this, [this] { OnDropInteractionCompleted(); });
     onChooseDropInteractablePoint.Invoke(point);
     ShowRoute(area);
 }

@@ -8,13 +8,12 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/template.h"
 
 // The order loop: wait, offer, accept, count down, pick up, deliver, fail.
-class OrderManagementSystem : public engine::Component {
+class OrderManagementSystem : public engine::Component, public engine::Singleton<OrderManagementSystem> {
 public:
-    static OrderManagementSystem* Instance() { return instance_; }
-
     // Designer settings.
     const engine::Template* pickUpInteractablePoint = nullptr;
     const engine::Template* dropInteractablePoint = nullptr;
@@ -95,7 +94,6 @@ public:
     engine::Transform* GetTargetDestination(engine::Transform* targetPosTrans);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     int OrdersCompleted() const;
@@ -113,5 +111,4 @@ private:
     engine::Routine OrderCountdown(int duration);
 
     bool offerStanding_ = false;
-    static inline OrderManagementSystem* instance_ = nullptr;
 };

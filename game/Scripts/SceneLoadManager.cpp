@@ -11,18 +11,10 @@
 using engine::Ref;
 
 void SceneLoadManager::Awake() {
-    if (instance_ && instance_ != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
+    if (!ClaimInstanceOrDestroy()) return;
     gameObject()->transform()->SetParent(nullptr, true);
-    instance_ = this;
     engine::GameObject::DontDestroyOnLoad(gameObject());
     ShowPanel(true);
-}
-
-void SceneLoadManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
 }
 
 void SceneLoadManager::ShowPanel(bool show) {

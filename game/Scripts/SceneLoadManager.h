@@ -8,14 +8,13 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/ui/ui.h"
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
-class SceneLoadManager : public engine::Component {
+class SceneLoadManager : public engine::Component, public engine::Singleton<SceneLoadManager> {
 public:
-    static SceneLoadManager* Instance() { return instance_; }
-
     engine::Ref<engine::GameObject> panelObj;
     engine::Ref<engine::Text> progressText;
     engine::Ref<engine::Image> fillImage;
@@ -44,9 +43,7 @@ public:
     static std::string PercentPlain(float fillValue);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void ShowPanel(bool show);
-    static inline SceneLoadManager* instance_ = nullptr;
 };

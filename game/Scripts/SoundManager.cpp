@@ -3,15 +3,7 @@
 #include "engine/audio/audio_source.h"
 
 void SoundManager::Awake() {
-    if (instance_ && instance_ != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
-}
-
-void SoundManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ClaimInstanceOrDestroy();
 }
 
 const std::array<const char*, SoundManager::kSourceCount>& SoundManager::SourceNames() {

@@ -4,13 +4,12 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/ui/ui.h"
 
 // The gameplay scene's named sound sources.
-class SoundManager : public engine::Component {
+class SoundManager : public engine::Component, public engine::Singleton<SoundManager> {
 public:
-    static SoundManager* Instance() { return instance_; }
-
     engine::Ref<engine::AudioSource> gameplayBGSFX, leftFootSFX, rightFootSFX, appeaerDisappearSFX,
         collideSoundSFX, maleHitSFX, maleThankYouSFX, femaleHitSFX, femaleThankYouSFX, levelCompelteSFX,
         levelFailSFX, backOrCancelBtnSFX, BtnClickSFX, leftRigthClickSFX, nextBtnSFX, playBtnSFX, boxOpenSFX,
@@ -24,9 +23,7 @@ public:
     void PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop, float delay);
-    static inline SoundManager* instance_ = nullptr;
 };

@@ -3,12 +3,12 @@
 // completion test that the order loop and the start-up read. Not placed in the gameplay scene.
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
-class TutorialHandler : public engine::Component {
+class TutorialHandler : public engine::Component, public engine::Singleton<TutorialHandler> {
 public:
     // The scene's value: with it all thirteen steps show and the tutorial ends after the garage.
     static constexpr int kSceneTotalSteps = 14;
-    static TutorialHandler* Instance() { return instance_; }
 
     int totalSteps = 12;
     int CurrentTutorialStep();
@@ -21,14 +21,8 @@ public:
     static int SavedStep(int totalSteps);
     static bool SavedCompleted(int totalSteps = kSceneTotalSteps);
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override {
-        if (instance_ == this) instance_ = nullptr;
-    }
+    void Awake() override { ClaimInstance(); }
 
 private:
-    static inline TutorialHandler* instance_ = nullptr;
     int cachedStep_ = 0;
 };

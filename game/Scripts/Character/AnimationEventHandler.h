@@ -2,6 +2,7 @@
 // Relays animation-clip events to events that designers bind in the scene.
 #include <string_view>
 
+#include "engine/anim/animator.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -10,7 +11,7 @@
 class IntVantorEvent : public engine::Event<int> {};
 class Vector2VantorEvent : public engine::Event<engine::Vec2> {};
 
-class AnimationEventHandler : public engine::Component {
+class AnimationEventHandler : public engine::Component, public engine::AnimatorListener {
 public:
     engine::Event<> IsInAttackEvent;
     engine::Event<> AttackCompletedEvent;

@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 
 void CharacterAnimationHandler::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
 }
 
 void CharacterAnimationHandler::ResolveIds() {

@@ -6,12 +6,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/core/visual.h"
 
-class CharacterAnimationHandler : public engine::Component {
+class CharacterAnimationHandler : public engine::Component,
+                                  public engine::AnimatorListener,
+                                  public engine::Singleton<CharacterAnimationHandler> {
 public:
-    static CharacterAnimationHandler* Instance() { return instance_.get(); }
-
     engine::Ref<engine::Animator> animator;
     std::string movmenetMagnitudeAnimation = "MovementMagnitude";
     std::string movementHorizontalAnimation = "Horizontal";
@@ -54,5 +55,4 @@ private:
     const engine::AnimatorGraph* idsFor_ = nullptr;
     int magnitudeId_ = -1, horizontalId_ = -1, verticalId_ = -1, groundedId_ = -1, holdingId_ = -1,
         vehicleTypeId_ = -1;
-    static inline engine::Ref<CharacterAnimationHandler> instance_;
 };

@@ -4,18 +4,8 @@
 
 #include "Scripts/MyCustomLogs.h"
 
-PoolSystemManager* PoolSystemManager::instance_ = nullptr;
-
 void PoolSystemManager::Awake() {
-    if (instance_ && instance_ != this) {
-        engine::GameObject::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
-}
-
-void PoolSystemManager::OnDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    ClaimInstanceOrDestroy();
 }
 
 void PoolSystemManager::RegisterObject(const engine::Template* prefab, int preSpawnCount,

@@ -5,6 +5,7 @@
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 #include "engine/core/template.h"
 
 // One pool of copies of a template.
@@ -21,10 +22,8 @@ public:
     int TotalSpawned() const { return spawnedCount; }
 };
 
-class PoolSystemManager : public engine::Component {
+class PoolSystemManager : public engine::Component, public engine::Singleton<PoolSystemManager> {
 public:
-    static PoolSystemManager* Instance() { return instance_; }
-
     std::unordered_map<int, PooledObject> pooledObjectDict;
     std::unordered_map<const engine::Template*, int> pooledObjectToKeyDict;
     int defaultMaxSizePerPooledObject = 5;  // never consulted: pools grow without limit
@@ -37,8 +36,4 @@ public:
     const PooledObject* FindPool(const engine::Template* prefab) const;
 
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    static PoolSystemManager* instance_;
 };

@@ -2,14 +2,14 @@
 // Placeholder of the ad facade until the ad services land: the remote switch the camera switcher
 // reads and a count of the interstitials asked for. No ad is shown.
 #include "engine/core/object.h"
+#include "engine/core/singleton.h"
 
 struct AdsRemoteSettings {
     bool SitOnBikeAd = false;
 };
 
-class AdsCaller : public engine::Component {
+class AdsCaller : public engine::Component, public engine::Singleton<AdsCaller> {
 public:
-    static AdsCaller* Instance() { return instance_.get(); }
     static AdsRemoteSettings& RemoteSettings() {
         static AdsRemoteSettings settings;
         return settings;
@@ -17,10 +17,5 @@ public:
     void ShowInterstitialAd() { ++interstitialRequests; }
     int interstitialRequests = 0;
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-
-private:
-    static inline engine::Ref<AdsCaller> instance_;
+    void Awake() override { ClaimInstance(); }
 };

@@ -139,7 +139,7 @@ void BikeController::TakeVehicleControls(MyCharacterController* controller, Char
     if (isControlledByPlayer) return;
     engine::Log::Info("Take");
     if (OrderManagementSystem* orders = OrderManagementSystem::Instance(); orders && !orderSubscribed_) {
-        orderToken_ = orders->onCheckNewOrder.Add([this](bool inHand) { OnCheckNewOrder(inHand); }, this);
+        orderSub_ = orders->onCheckNewOrder.Add([this](bool inHand) { OnCheckNewOrder(inHand); });
         orderSubscribed_ = true;
     }
     if (GameplayUIManager* hud = GameplayUIManager::Instance()) {
@@ -156,7 +156,7 @@ void BikeController::ReleaseVehicleControls() {
     engine::Log::Info("Release");
     SetConeDetector(true);
     if (orderSubscribed_) {
-        if (OrderManagementSystem* orders = OrderManagementSystem::Instance()) orders->onCheckNewOrder.Remove(orderToken_);
+        orderSub_.End();
         orderSubscribed_ = false;
     }
     if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetBikeControls(false);
@@ -179,7 +179,7 @@ void BikeController::SetForThirdPerson() {
 
 engine::Routine BikeController::StartIgnition() {
     if (ControlsInputManager* hub = ControlsInputManager::Instance(); hub && !wheelieSubscribed_) {
-        wheelieToken_ = hub->onWheelie.Add([this](const engine::CallbackContext& c) { OnWheelie(c); }, this);
+        wheelieSub_ = hub->onWheelie.Add([this](const engine::CallbackContext& c) { OnWheelie(c); });
         wheelieSubscribed_ = true;
     }
     co_await GroundStartIgnition();
@@ -187,7 +187,7 @@ engine::Routine BikeController::StartIgnition() {
 
 engine::Routine BikeController::StopIgnition() {
     if (wheelieSubscribed_) {
-        if (ControlsInputManager* hub = ControlsInputManager::Instance()) hub->onWheelie.Remove(wheelieToken_);
+        wheelieSub_.End();
         wheelieSubscribed_ = false;
     }
     startWheelie = false;

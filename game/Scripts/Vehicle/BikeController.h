@@ -38,8 +38,8 @@ public:
 
 private:
     void Balance();
-    engine::EventToken wheelieToken_ = 0;
-    engine::EventToken orderToken_ = 0;
+    engine::Subscription wheelieSub_;
+    engine::Subscription orderSub_;
     bool wheelieSubscribed_ = false;
     bool orderSubscribed_ = false;
 };

@@ -16,19 +16,10 @@ VehicleBase* EnterExitVehicleManager::CurrentVehicleBase() const {
     return point ? point->GetVehicleBase() : nullptr;
 }
 
-void EnterExitVehicleManager::OnDestroy() {
-    // The hub outlives the scene's managers only when it is kept for the run; then unhook.
-    if (ControlsInputManager* hub = ControlsInputManager::Instance(); hub && subscribed_) {
-        hub->onEnterVehicle.Remove(enterToken_);
-        hub->onExitVehicle.Remove(exitToken_);
-    }
-    subscribed_ = false;
-}
-
 engine::Routine EnterExitVehicleManager::Initialize() {
     if (ControlsInputManager* hub = ControlsInputManager::Instance(); hub && !subscribed_) {
-        enterToken_ = hub->onEnterVehicle.Add([this](const engine::CallbackContext& c) { OnEnterVehicle(c); }, this);
-        exitToken_ = hub->onExitVehicle.Add([this](const engine::CallbackContext& c) { OnExitVehicle(c); }, this);
+        enterSub_ = hub->onEnterVehicle.Add([this](const engine::CallbackContext& c) { OnEnterVehicle(c); });
+        exitSub_ = hub->onExitVehicle.Add([this](const engine::CallbackContext& c) { OnExitVehicle(c); });
         subscribed_ = true;
     }
     co_await engine::NextFrame{};

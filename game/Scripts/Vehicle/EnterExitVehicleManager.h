@@ -5,15 +5,14 @@
 #include "Scripts/ControlsInputManager.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 
 class EnterVehicleInteractable;
 class MyCharacterController;
 class VehicleBase;
 
-class EnterExitVehicleManager : public engine::Component {
+class EnterExitVehicleManager : public engine::Component, public engine::Singleton<EnterExitVehicleManager> {
 public:
-    static EnterExitVehicleManager* Instance() { return instance_.get(); }
-
     engine::Ref<EnterVehicleInteractable> currentEnterVehicleInteractable;
     engine::Ref<MyCharacterController> currentMyCharacterController;
     int ShowAd = 0;
@@ -31,13 +30,10 @@ public:
     void ForceExitVehicle(EnterVehicleInteractable* enterVehicleInteractable,
                           MyCharacterController* myCharacterController);
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override;
+    void Awake() override { ClaimInstance(); }
 
 private:
     bool subscribed_ = false;
-    engine::EventToken enterToken_ = 0, exitToken_ = 0;
-    static inline engine::Ref<EnterExitVehicleManager> instance_;
+    // End with the manager, so a hub kept for the run never calls a destroyed one.
+    engine::Subscription enterSub_, exitSub_;
 };

@@ -196,17 +196,15 @@ void VehicleBase::SubscribeControls() {
     if (subscribed_) return;
     ControlsInputManager* hub = ControlsInputManager::Instance();
     if (!hub) return;
-    moveToken_ = hub->onMoveEvent.Add([this](const engine::CallbackContext& c) { OnMoveEvent(c); }, this);
-    cameraToken_ = hub->OnCameraSwitch().Add([this](const engine::CallbackContext& c) { OnCameraSwitch(c); }, this);
+    moveSub_ = hub->onMoveEvent.Add([this](const engine::CallbackContext& c) { OnMoveEvent(c); });
+    cameraSub_ = hub->OnCameraSwitch().Add([this](const engine::CallbackContext& c) { OnCameraSwitch(c); });
     subscribed_ = true;
 }
 
 void VehicleBase::UnsubscribeConstrols() {
     if (!subscribed_) return;
-    if (ControlsInputManager* hub = ControlsInputManager::Instance()) {
-        hub->onMoveEvent.Remove(moveToken_);
-        hub->OnCameraSwitch().Remove(cameraToken_);
-    }
+    moveSub_.End();
+    cameraSub_.End();
     subscribed_ = false;
 }
 

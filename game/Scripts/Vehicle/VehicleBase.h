@@ -27,7 +27,7 @@ class MiniMapCamera;
 enum class VehicleType { None = 0, Bike = 1, Car = 2, Scooty = 3, Hoverboard = 4, Helicopter = 5 };
 enum class VehicleModuleType { GearBox = 0, SoundHandler = 1, DriftHandler = 2, NOSHandler = 3 };
 
-class VehicleBase : public engine::Component, public IDamagableInterface {
+class VehicleBase : public engine::Component, public engine::ContactListener, public IDamagableInterface {
 public:
     VehicleInfoSO* vehicleInfoSO = nullptr;
     engine::Ref<VehicleSeatInfoBase> vehicleInfoSeatBase;
@@ -164,8 +164,8 @@ protected:
     engine::RoutineHandle initRoutine_;
 
 private:
-    engine::EventToken moveToken_ = 0;
-    engine::EventToken cameraToken_ = 0;
+    engine::Subscription moveSub_;
+    engine::Subscription cameraSub_;
     bool subscribed_ = false;
     bool startedOnce_ = false;
 };

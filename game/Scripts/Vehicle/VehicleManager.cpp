@@ -42,15 +42,6 @@ int VehicleManager::CheckedEquipedVehicleIndex() {
     return 0;
 }
 
-void VehicleManager::OnDestroy() {
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance(); orders && subscribed_) {
-        orders->onOrderStart.Remove(startToken_);
-        orders->onOrderCompleted.Remove(completeToken_);
-        orders->onOrderFailed.Remove(failToken_);
-    }
-    subscribed_ = false;
-}
-
 engine::Routine VehicleManager::Initialize() {
     available_.assign(vehicleBaseList.size(), false);
     infos_.assign(vehicleBaseList.size(), nullptr);
@@ -69,9 +60,9 @@ engine::Routine VehicleManager::Initialize() {
                                    " is not a prepared vehicle and is left out of the roster");
     }
     if (OrderManagementSystem* orders = OrderManagementSystem::Instance(); orders && !subscribed_) {
-        startToken_ = orders->onOrderStart.Add([this] { OnOrderStart(); }, this);
-        completeToken_ = orders->onOrderCompleted.Add([this](int price) { OnOrderComplete(price); }, this);
-        failToken_ = orders->onOrderFailed.Add([this] { OnOrderFailed(); }, this);
+        startSub_ = orders->onOrderStart.Add([this] { OnOrderStart(); });
+        completeSub_ = orders->onOrderCompleted.Add([this](int price) { OnOrderComplete(price); });
+        failSub_ = orders->onOrderFailed.Add([this] { OnOrderFailed(); });
         subscribed_ = true;
     }
     co_await engine::NextFrame{};

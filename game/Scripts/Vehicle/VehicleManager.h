@@ -5,16 +5,15 @@
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/template.h"
 #include "Scripts/Vehicle/VehicleBase.h"
 
 class VehicleBase;
 class VehicleInfoSO;
 
-class VehicleManager : public engine::Component {
+class VehicleManager : public engine::Component, public engine::Singleton<VehicleManager> {
 public:
-    static VehicleManager* Instance() { return instance_.get(); }
-
     std::vector<const engine::Template*> vehicleBaseList;
     engine::Ref<engine::Transform> defaultVehicleSpawnVehicleTrans;
     int tryNewVehicleIndex = 0;
@@ -46,10 +45,7 @@ public:
     // True while a swap runs; a second request then waits for nothing and is dropped.
     bool IsSwapping() const { return swapping_; }
 
-    void Awake() override {
-        if (!instance_) instance_ = this;
-    }
-    void OnDestroy() override;
+    void Awake() override { ClaimInstance(); }
 
 private:
     engine::Routine ForceOutAndWait(bool& wasSeated);
@@ -57,6 +53,5 @@ private:
     std::vector<VehicleInfoSO*> infos_;
     bool swapping_ = false;
     bool subscribed_ = false;
-    engine::EventToken startToken_ = 0, completeToken_ = 0, failToken_ = 0;
-    static inline engine::Ref<VehicleManager> instance_;
+    engine::Subscription startSub_, completeSub_, failSub_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -14,7 +15,7 @@ using namespace engine;
 namespace {
 
 // Records what the animator tells the components of its object.
-class Listener : public Component {
+class Listener : public Component, public AnimatorListener {
 public:
     int moves = 0;
     Vec3 travelled{0};
@@ -55,7 +56,8 @@ std::shared_ptr<AnimatorGraph> LocomotionGraph() {
 }
 
 struct AnimatorTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = nullptr;
     Animator* anim = nullptr;
     Listener* listener = nullptr;
@@ -259,6 +261,24 @@ TEST_F(AnimatorTest, NormalModeDeliversRootMotionEachFrame) {
     EXPECT_NEAR(glm::length(listener->travelled), 1.5f, 1e-3f);
 }
 
+// Listeners are found again whenever the object's components change.
+TEST_F(AnimatorTest, ListenersAddedOrDestroyedLaterAreFollowed) {
+    anim->updateMode = Animator::UpdateMode::Normal;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(listener->moves, 1);
+    auto* late = go->AddComponent<Listener>();
+    late->animator = anim;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(late->moves, 1);
+    GameObject::Destroy(listener);
+    rt.Step(1.0f / 30);
+    auto* after = go->AddComponent<Listener>();  // may take the destroyed one's place
+    after->animator = anim;
+    rt.Step(1.0f / 30);
+    EXPECT_EQ(late->moves, 3);
+    EXPECT_EQ(after->moves, 1);
+}
+
 TEST_F(AnimatorTest, FootstepEventsTwicePerWalkCycleAlternating) {
     anim->SetFloat("MovementMagnitude", 1.0f);
     rt.Step(0);
@@ -286,7 +306,7 @@ TEST_F(AnimatorTest, FootstepsOfABlendComeFromItsHeaviestClipOnly) {
 }
 
 TEST_F(AnimatorTest, EventHandlersMayDriveTheAnimator) {
-    struct Stopper : Component {
+    struct Stopper : Component, AnimatorListener {
         Animator* a = nullptr;
         void OnAnimationEvent(std::string_view name, int) override {
             if (name == "LeftFoot") a->SetInteger("VehicleTypeIndex", 1);
@@ -317,7 +337,8 @@ TEST_F(AnimatorTest, SitPoseLowersTheHips) {
 }
 
 TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = GameObject::Create("Late");
     auto* anim = go->AddComponent<Animator>();
     EXPECT_FALSE(anim->skeleton().bound());
@@ -333,7 +354,7 @@ TEST(AnimatorSkeleton, BonesBuiltAfterTheAnimatorAreFoundAtStart) {
 }
 
 TEST(AnimatorBlend, TwoDimensionalBlendIsExactOnItsClipsAndBetweenThemElsewhere) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     auto g = std::make_shared<AnimatorGraph>();
     g->Float("Horizontal").Float("Vertical");
     g->AddLayer("Base").states.push_back(Blend2DState(

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/ragdoll_physics.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 
@@ -10,8 +11,9 @@ using namespace engine;
 namespace {
 
 struct PhysicsRagdollTest : ::testing::Test {
-    Runtime rt;
-    PhysicsWorld world;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    PhysicsWorld& world = eng.physics();
     GameObject* body = nullptr;
     HumanSkeleton skel;
     Ragdoll* ragdoll = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/ragdoll.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 
 using namespace engine;
@@ -39,7 +40,8 @@ struct FakeBuilder : RagdollBuilder {
 };
 
 struct RagdollTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = nullptr;
     HumanSkeleton skel;
     FakeBuilder builder;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/rig.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 
 using namespace engine;
@@ -9,7 +10,8 @@ using namespace engine;
 namespace {
 
 struct RigTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* body = nullptr;
     HumanSkeleton skel;
     RigBuilder* builder = nullptr;
@@ -149,7 +151,8 @@ TEST_F(RigTest, RigRunsAfterTheAnimatorEachFrame) {
 }
 
 TEST(RigBuilderStart, ConstraintsAddedAfterTheBuilderArePickedUpAtStart) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* body = GameObject::Create("Body");
     auto* builder = body->AddComponent<RigBuilder>();
     EXPECT_TRUE(builder->constraints().empty());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mix.h"
 #include "engine/audio/audio_mixer.h"
@@ -72,8 +73,9 @@ TEST(AudioMixer, AGroupKeepsItsMixerAlive) {
 // A runtime with the silent audio system and one source on a tone.
 class AudioFixture : public ::testing::Test {
 protected:
-    Runtime rt;
-    AudioSystem audio{AudioSystem::Output::Silent};
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    AudioSystem& audio = eng.audio();
     std::shared_ptr<AudioMixer> mixer = AudioMixer::Create();
     std::shared_ptr<AudioMixerGroup> sound = mixer->AddGroup("Sound");
     std::shared_ptr<AudioClip> halfSecond = synth::Tone("beep", 440, 0.5f);
@@ -83,17 +85,11 @@ protected:
 
     void SetUp() override {
         mixer->ExposeVolume("Sound", sound.get());
-        rt.AddSystem(&audio);
         go = GameObject::Create("Speaker");
         src = go->AddComponent<AudioSource>();
         src->clip = halfSecond;
         src->outputAudioMixerGroup = sound;
         rt.Step(dt);
-    }
-    void TearDown() override {
-        AudioListener::SetPause(false);
-        AudioListener::SetVolume(1);
-        rt.RemoveSystem(&audio);
     }
     // What the mix of the current snapshot gives: the loudest sample of a short buffer.
     float Peak(VoiceMixer& m) {
@@ -287,11 +283,12 @@ TEST(SnapshotExchange, ReaderSeesTheLatestPublished) {
 // The real SDL device on SDL's dummy driver: the callback mixes on its own thread while the game runs.
 TEST(SdlBackend, MixesOnTheDummyDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Runtime rt;
+    // The windowed run's engine: the audio device when one opens.
+    Engine eng = Engine::Windowed();
+    Runtime& rt = eng.runtime();
     {
-        AudioSystem audio(AudioSystem::Output::Device);
+        AudioSystem& audio = eng.audio();
         if (!audio.deviceOpen()) GTEST_SKIP() << "no SDL audio driver";
-        rt.AddSystem(&audio);
         auto* src = GameObject::Create("Music")->AddComponent<AudioSource>();
         src->clip = synth::MusicLoop("loop", 120, 1);
         src->loop = true;
@@ -301,7 +298,6 @@ TEST(SdlBackend, MixesOnTheDummyDevice) {
             src->pitch = 1.0f + 0.05f * static_cast<float>(i % 5);
         }
         EXPECT_TRUE(src->isPlaying());
-        rt.RemoveSystem(&audio);
     }
 }
 

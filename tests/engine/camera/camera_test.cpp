@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assembly/engine.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -9,7 +10,8 @@ using namespace engine;
 namespace {
 
 struct CameraTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     Camera* cam = nullptr;
     CameraBrain* brain = nullptr;
     Transform* player = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
@@ -33,7 +34,8 @@ public:
 class Silent : public Component {};
 
 struct LifecycleTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     std::vector<std::string> trace;
     void SetUp() override { g_trace = &trace; }
     void TearDown() override { g_trace = nullptr; }
@@ -167,7 +169,7 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndLookupsRespectInactiv
 }
 
 TEST(Transforms, ParentingWithAndWithoutKeepingWorldPose) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     auto* p = GameObject::Create("p");
     p->transform()->SetPosition({10, 0, 0});
     p->transform()->SetRotation(math::Euler(0, 90, 0));

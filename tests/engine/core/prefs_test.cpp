@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs_cli.h"
 
@@ -555,6 +556,7 @@ TEST_F(SqliteStoreTest, FailedWritesAreKeptAndRetried) {
 // ---------------------------------------------------------------- facade and data folder
 
 TEST(PrefsFacade, MemoryUntilInstalledAndDefaultsForMissingOrOtherKind) {
+    Engine eng = Engine::ForTest();
     Prefs::Install(nullptr);
     Prefs::SetInt("TotalCash", 10);
     Prefs::SetString("Name", "Ann");
@@ -576,6 +578,20 @@ TEST(PrefsFacade, MemoryUntilInstalledAndDefaultsForMissingOrOtherKind) {
     EXPECT_NE(&Prefs::Store(), nullptr);
 }
 
+TEST(PrefsFacade, EachEngineReadsItsOwnStore) {
+    Engine outer = Engine::ForTest();
+    Prefs::SetInt("TotalCash", 10);
+    {
+        EngineOptions o;
+        o.prefs = MakeMemoryStore();
+        o.prefs->SetInt("TotalCash", 3);
+        Engine inner = Engine::ForTest(std::move(o));
+        EXPECT_EQ(Prefs::GetInt("TotalCash"), 3) << "the newest engine's store";
+        Prefs::SetInt("TotalCash", 4);
+    }
+    EXPECT_EQ(Prefs::GetInt("TotalCash"), 10) << "back to the outer engine's, untouched";
+}
+
 struct DataDirCase {
     const char* xdg;  // nullptr: unset
     const char* home;
@@ -584,11 +600,11 @@ struct DataDirCase {
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {
     const DataDirCase cases[] = {
-        {"/data/xdg", "/home/ann", "/data/xdg/courier"},
-        {"/data/xdg/", "/home/ann", "/data/xdg/courier"},
-        {"relative/xdg", "/home/ann", "/home/ann/.local/share/courier"},
-        {"", "/home/ann", "/home/ann/.local/share/courier"},
-        {nullptr, "/home/ann", "/home/ann/.local/share/courier"},
+        {"/data/xdg", "/home/ann", "/data/xdg/someapp"},
+        {"/data/xdg/", "/home/ann", "/data/xdg/someapp"},
+        {"relative/xdg", "/home/ann", "/home/ann/.local/share/someapp"},
+        {"", "/home/ann", "/home/ann/.local/share/someapp"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/someapp"},
     };
     auto saved = [](const char* n) -> std::optional<std::string> {
         const char* v = getenv(n);
@@ -601,7 +617,7 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
     for (const auto& c : cases) {
         c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(DefaultDataDir(), c.want) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(DefaultDataDir("someapp"), c.want) << (c.xdg ? c.xdg : "(unset)");
     }
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);

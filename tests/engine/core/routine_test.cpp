@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/event.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
@@ -26,7 +26,8 @@ Routine RealTicker(std::vector<double>* stamps, float seconds) {
 }
 
 struct RoutineTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     GameObject* go = GameObject::Create("host");
     Host* host = go->AddComponent<Host>();
 };
@@ -52,7 +53,8 @@ TEST_F(RoutineTest, TimedWaitsFollowTheTimeScale) {
         double realSecondsFor1s;
     };
     for (const Case c : {Case{1.0f, 1.0}, Case{0.5f, 2.0}}) {
-        Runtime local;
+        Engine localEngine = Engine::ForTest();
+        Runtime& local = localEngine.runtime();
         auto* h = GameObject::Create("h")->AddComponent<Host>();
         Time::SetTimeScale(c.scale);
         std::vector<double> stamps;
@@ -198,34 +200,9 @@ TEST_F(RoutineTest, DelayedCallsByNameAreCancelledWithTheirComponent) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(Events, ChangesDuringARaiseTakeEffectNextRaise) {
-    Event<int> ev;
-    std::vector<std::string> log;
-    EventToken second = 0;
-    ev.Add([&](int v) {
-        log.push_back("a" + std::to_string(v));
-        ev.Remove(second);                                           // still runs this time
-        ev.Add([&](int w) { log.push_back("late" + std::to_string(w)); });  // not this time
-    });
-    second = ev.Add([&](int v) { log.push_back("b" + std::to_string(v)); });
-    ev.Invoke(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}));
-    log.clear();
-    ev.Invoke(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
-    int owner = 0;
-    Event<> e2;
-    int n = 0;
-    e2.Add([&] { ++n; }, &owner);
-    e2.Add([&] { ++n; }, &owner);
-    e2.RemoveOwner(&owner);
-    e2.Invoke();
-    EXPECT_EQ(n, 0);
-    EXPECT_FALSE(e2.HasListeners());
-}
-
 TEST(Tweens, KillsZeroLengthAndDeadTargets) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     auto* go = GameObject::Create("t");
     float v = 0;
     int completes = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/curve.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -29,7 +30,8 @@ public:
 };
 
 struct SceneTest : ::testing::Test {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     std::vector<std::string> trace;
     void SetUp() override {
         g_trace = &trace;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_system.h"
 
@@ -21,15 +22,16 @@ struct Recorder {
     std::vector<Call> calls;
     explicit Recorder(InputAction& a) {
         auto rec = [this](const CallbackContext& c) { calls.push_back({c.phase, c.ReadValue(), c.ReadButton()}); };
-        a.started.Add(rec);
-        a.performed.Add(rec);
-        a.canceled.Add(rec);
+        subs.push_back(a.started.Add(rec));
+        subs.push_back(a.performed.Add(rec));
+        subs.push_back(a.canceled.Add(rec));
     }
     std::vector<InputActionPhase> Phases() const {
         std::vector<InputActionPhase> p;
         for (auto& c : calls) p.push_back(c.phase);
         return p;
     }
+    std::vector<Subscription> subs;
 };
 
 constexpr auto S = InputActionPhase::Started;
@@ -38,7 +40,8 @@ constexpr auto C = InputActionPhase::Canceled;
 
 class InputFixture : public ::testing::Test {
 protected:
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     InputActionSet set{"Controls"};
     InputAction& movement = set.AddAction("Movement", InputActionType::Value);
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
@@ -166,7 +169,7 @@ TEST_F(InputFixture, DisablingCancelsAndSilencesAnAction) {
 
 TEST_F(InputFixture, HandlersMayAddActionsAndSetsWhileInputRuns) {
     std::vector<std::unique_ptr<InputActionSet>> made;
-    movement.started.Add([&](const CallbackContext&) {
+    const Subscription maker = movement.started.Add([&](const CallbackContext&) {
         for (int i = 0; i < 20; ++i) set.AddAction("Extra" + std::to_string(i)).AddBinding(InputBinding::Wasd());
         made.push_back(std::make_unique<InputActionSet>("Vehicle"));
         made.back()->AddAction("Horn", InputActionType::Button).AddBinding(InputBinding::KeyBinding(Key::H));
@@ -177,7 +180,7 @@ TEST_F(InputFixture, HandlersMayAddActionsAndSetsWhileInputRuns) {
     input.FeedKey(Key::H, true);
     Frame();
     ASSERT_EQ(made.size(), 1u);
-    made.back()->FindAction("Horn")->started.Add([&](const CallbackContext&) { ++horns; });
+    const Subscription horn = made.back()->FindAction("Horn")->started.Add([&](const CallbackContext&) { ++horns; });
     input.FeedKey(Key::H, false);
     input.FeedKey(Key::H, true);
     Frame();
@@ -196,15 +199,17 @@ TEST_F(InputFixture, FocusLossReleasesHeldControls) {
 // Fingers and the drag gesture.
 class FingerFixture : public ::testing::Test {
 protected:
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     std::vector<Vec2> drags;
     double t = 0;
     void Frame() { input.Process(t += 1.0 / 60); }
     void SetUp() override {
         // The left third of the screen is UI.
         input.SetOverUIQuery([](Vec2 p) { return p.x < 100; });
-        input.onDrag.Add([this](Vec2 d) { drags.push_back(d); });
+        dragSub = input.onDrag.Add([this](Vec2 d) { drags.push_back(d); });
     }
+    Subscription dragSub;
 };
 
 TEST_F(FingerFixture, DragAveragesFingersThatDidNotStartOverUI) {
@@ -235,7 +240,7 @@ TEST_F(FingerFixture, DragAveragesFingersThatDidNotStartOverUI) {
 
 TEST_F(FingerFixture, OnlyUIFingersGiveNoDragAndLiftedFingersLeave) {
     int updates = 0;
-    input.onFingersUpdate.Add([&](const std::vector<Finger>&) { ++updates; });
+    const Subscription s = input.onFingersUpdate.Add([&](const std::vector<Finger>&) { ++updates; });
     input.FeedFinger(7, PointerPhase::Down, {10, 10});
     Frame();
     EXPECT_EQ(updates, 1);
@@ -268,7 +273,8 @@ TEST_F(FingerFixture, MouseActsAsAFingerWhileTheLeftButtonIsDown) {
 }
 
 TEST(ExtendedTouch, IsReferenceCounted) {
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     input.EnableExtendedTouch();
     input.EnableExtendedTouch();
     input.DisableExtendedTouch();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
@@ -96,17 +97,18 @@ TEST(InputScriptParse, OverlongLineAndMissingFileAreErrors) {
 // A runtime with the input system and a script played from a file.
 class ScriptRun : public ::testing::Test {
 protected:
-    Runtime rt;
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    InputSystem& input = eng.input();
     InputActionSet set{"Controls"};
     InputAction& movement = set.AddAction("Movement", InputActionType::Value);
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
     std::vector<std::string> seen;
     std::vector<std::string> clicked;
     std::filesystem::path file;
+    std::vector<Subscription> subs;
 
     void SetUp() override {
-        rt.AddSystem(&input);
         set.Enable();
         auto rec = [this](const char* tag) {
             return [this, tag](const CallbackContext& c) {
@@ -116,15 +118,14 @@ protected:
                 seen.push_back(buf);
             };
         };
-        movement.performed.Add(rec("performed"));
-        enter.started.Add(rec("started"));
-        enter.canceled.Add(rec("canceled"));
+        subs.push_back(movement.performed.Add(rec("performed")));
+        subs.push_back(enter.started.Add(rec("started")));
+        subs.push_back(enter.canceled.Add(rec("canceled")));
         file = std::filesystem::temp_directory_path() /
                ("courier_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
     }
     void TearDown() override {
-        rt.RemoveSystem(&input);
         std::filesystem::remove(file);
     }
     InputScriptPlayer Load(const std::string& text) {
@@ -151,7 +152,7 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
         "2.0 action Movement performed 0 0\n"
         "3 quit\n");
     std::vector<Vec2> drags;
-    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    const Subscription s = input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
     input.SetScriptPlayer(&player);
     const float dt = 0.1f;
     rt.Advance(1.1f, dt);
@@ -178,7 +179,7 @@ TEST_F(ScriptRun, DrivesActionsClicksDragsAndQuitOnGameTime) {
 TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
     auto player = Load("1.0 drag 60 -30 0.5\n");
     std::vector<Vec2> drags;
-    input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
+    const Subscription s = input.onDrag.Add([&](Vec2 d) { drags.push_back(d); });
     input.SetScriptPlayer(&player);
     rt.Advance(2.0f, 0.1f);
     ASSERT_EQ(drags.size(), 5u);
@@ -189,6 +190,21 @@ TEST_F(ScriptRun, TimedDragSpreadsOverFrames) {
     }
     EXPECT_NEAR(sum.x, 60.0f, 1e-3f);
     EXPECT_NEAR(sum.y, -30.0f, 1e-3f);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(ScriptRun, CanceledClearsTheValueAndAMovedValueReportsItsReturnFirst) {
+    auto player = Load(
+        "0.5 action Movement performed 0 1\n"
+        "1.0 action Movement canceled\n"
+        "1.5 action Movement canceled\n");  // already at rest: the cancel alone
+    std::vector<Vec2> cancels;
+    const Subscription s = movement.canceled.Add([&](const CallbackContext& c) { cancels.push_back(c.ReadValue()); });
+    input.SetScriptPlayer(&player);
+    rt.Advance(2.0f, 0.1f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0.50 Movement performed 0 1", "1.00 Movement performed 0 0"}));
+    EXPECT_EQ(cancels, (std::vector<Vec2>{Vec2(0), Vec2(0)}));
+    EXPECT_EQ(movement.ReadValue(), Vec2(0));
     EXPECT_TRUE(player.finished());
 }
 
@@ -247,17 +263,17 @@ TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {
 namespace {
 
 TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
-    Runtime rt;
-    InputSystem input;
-    rt.AddSystem(&input);
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    InputSystem& input = eng.input();
     auto* go = GameObject::Create("Hub");
     auto* holder = go->AddComponent<InputActionsComponent>();
     auto& brake = holder->actions.AddAction("Brake", InputActionType::Button);
     brake.AddBinding(InputBinding::KeyBinding(Key::Space));
     EXPECT_TRUE(brake.enabled());
     int started = 0, canceled = 0;
-    brake.started.Add([&](const CallbackContext&) { ++started; });
-    brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
+    const Subscription s1 = brake.started.Add([&](const CallbackContext&) { ++started; });
+    const Subscription s2 = brake.canceled.Add([&](const CallbackContext&) { ++canceled; });
     input.FeedKey(Key::Space, true);
     rt.Step(0.02f);
     go->SetActive(false);  // cancels the held button
@@ -269,7 +285,6 @@ TEST(InputActionsComponent, ActionsFollowTheObjectsActivation) {
     EXPECT_EQ(canceled, 1);
     go->SetActive(true);
     EXPECT_TRUE(brake.enabled());
-    rt.RemoveSystem(&input);
 }
 
 }  // namespace

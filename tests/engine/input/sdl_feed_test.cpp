@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assembly/engine.h"
 #include "engine/input/sdl_feed.h"
 
 using namespace engine;
@@ -17,13 +18,14 @@ static_assert(kGamepadButtonCount >= SDL_CONTROLLER_BUTTON_MAX);
 static_assert(kKeyCount >= SDL_NUM_SCANCODES);
 
 TEST(SdlFeed, KeysFingersAndRepeatsReachTheSystem) {
-    InputSystem input;
+    Engine eng = Engine::ForTest();
+    InputSystem& input = eng.input();
     InputActionSet set;
     auto& fire = set.AddAction("Fire", InputActionType::Button);
     fire.AddBinding(InputBinding::KeyBinding(Key::Space));
     set.Enable();
     int starts = 0;
-    fire.started.Add([&](const CallbackContext&) { ++starts; });
+    const Subscription s = fire.started.Add([&](const CallbackContext&) { ++starts; });
 
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

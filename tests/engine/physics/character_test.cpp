@@ -132,7 +132,7 @@ TEST_F(CharacterTest, PushesOutOfAnOverlapAndTriggersZones) {
     Ground();
     auto* zone = StaticBox("Zone", Vec3(0, 1, 3), Vec3(2, 2, 2));
     zone->GetComponent<Collider>()->SetTrigger(true);
-    struct Count : Component {
+    struct Count : Component, ContactListener {
         int enters = 0;
         void OnTriggerEnter(Collider*) override { ++enters; }
     };

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string>* g_heard = nullptr;
 
 // Runs an action on the first contact it hears, and notes every contact.
-class OnHit : public Component {
+class OnHit : public Component, public ContactListener {
 public:
     std::function<void(const Collision&)> action;
     void OnCollisionEnter(const Collision& c) override {

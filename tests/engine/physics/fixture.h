@@ -1,9 +1,10 @@
 #pragma once
-// A runtime with a physics world, stepped one fixed step per frame.
+// The test engine with its physics world, stepped one fixed step per frame.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
@@ -13,15 +14,9 @@ namespace physics_test {
 using namespace engine;
 
 struct PhysicsFixture : ::testing::Test {
-    Runtime rt;
-    PhysicsWorld world;
-
-    PhysicsFixture() {
-        Physics::ResetLayers();
-        Physics::SetGravity(Vec3(0, -9.81f, 0));
-        Physics::SetQueriesHitTriggers(true);
-    }
-    ~PhysicsFixture() override { Physics::ResetLayers(); }
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    PhysicsWorld& world = eng.physics();
 
     void Run(float seconds) { rt.Advance(seconds, Runtime::kFixedStep); }
     void Steps(int n) {

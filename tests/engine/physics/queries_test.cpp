@@ -10,7 +10,7 @@ using physics_test::PhysicsFixture;
 namespace {
 
 // Records what physics tells its object.
-class Recorder : public Component {
+class Recorder : public Component, public ContactListener {
 public:
     std::vector<std::string> log;
     void OnTriggerEnter(Collider* o) override { log.push_back("TriggerEnter " + o->gameObject()->name()); }

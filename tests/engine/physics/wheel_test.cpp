@@ -5,6 +5,8 @@
 #include "tests/engine/physics/fixture.h"
 #include "tests/engine/physics/test_car.h"
 
+#include "engine/assembly/engine.h"
+
 using namespace engine;
 using physics_test::PhysicsFixture;
 
@@ -235,9 +237,8 @@ TEST_F(CarTest, StrongMotorGivesAStraightBurnout) {
 }
 
 TEST(ParkedOnASlopeTest, BrakesHoldOnTenDegrees) {
-    Runtime rt;
-    PhysicsWorld world;
-    Physics::ResetLayers();
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     auto* ground = GameObject::Create("Slope");
     ground->transform()->SetRotation(math::Euler(-10, 0, 0));  // rises along +z
     ground->transform()->SetPosition(Vec3(0, -0.5f, 0));

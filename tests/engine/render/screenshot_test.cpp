@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -38,8 +39,9 @@ protected:
         auto* sun = GameObject::Create("Sun");
         sun->transform()->SetEulerAngles(Vec3(50, 20, 0));
         light_ = sun->AddComponent<DirectionalLight>();
-        light_->night = night;
+        light_->lampsLit = night;
         if (night) {  // as a scene's night look sets it
+            light_->sky = Color(0.04f, 0.05f, 0.1f, 1);
             light_->intensity = 0.25f;
             light_->ambient = Color(0.12f, 0.14f, 0.22f);
             light_->fogColor = Color(0.05f, 0.06f, 0.1f);
@@ -60,7 +62,8 @@ protected:
         return r;
     }
 
-    Runtime rt;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
     Camera* camera_ = nullptr;
     DirectionalLight* light_ = nullptr;
 };
@@ -72,7 +75,7 @@ TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     Add(Shape::Capsule, Vec3(3, 1, 1), Vec3(0.6f, 2, 0.6f), Color(0.9f, 0.8f, 0.1f));
     Add(Shape::Cylinder, Vec3(1.5f, 0.25f, -2), Vec3(0.8f, 0.5f, 0.8f), Color(0.9f, 0.9f, 0.9f));
 
-    const WindowRunReport rep = RunWindowedFor(rt, 0.2, {{0.1, File("day.png")}}, 320, 240);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.2, {{0.1, File("day.png")}}, 320, 240);
     ASSERT_EQ(rep.exitCode, kWindowOk);
     EXPECT_NE(rep.glVersion.find("Core"), std::string::npos) << rep.glVersion;
     ASSERT_EQ(rep.screenshotsWritten, 1);
@@ -107,7 +110,7 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     BuildStage(false);
     for (int i = 0; i < 50; ++i)
         Add(Shape::Box, Vec3((i % 10) - 4.5f, 0.25f, 2.0f * (i / 10)), Vec3(0.4f), Color(0.8f, 0.5f, 0.2f));
-    const WindowRunReport rep = RunWindowedFor(rt, 0.05, {}, 160, 120);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.05, {}, 160, 120);
     ASSERT_EQ(rep.exitCode, kWindowOk);
     EXPECT_EQ(rep.lastFrame.instances, 51);
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 2) << "boxes in one call, ground in one";
@@ -117,15 +120,15 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
 TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     BuildStage(true);
     auto* lamp = Add(Shape::Sphere, Vec3(0, 1, 0), Vec3(1.5f), Color(0.2f, 0.2f, 0.2f));
-    lamp->emissiveAtNight = true;
-    lamp->nightColor = Color(1.0f, 0.9f, 0.2f);
+    lamp->emissive = true;
+    lamp->emissiveColor = Color(1.0f, 0.9f, 0.2f);
     lamp->gameObject()->AddComponent<PointLight>()->range = 6;
     // A light for day and night counts too; one switched off does not.
     auto* dayLight = GameObject::Create("Day Light");
-    dayLight->AddComponent<PointLight>()->nightOnly = false;
+    dayLight->AddComponent<PointLight>()->onlyWhenLampsLit = false;
     auto* off = GameObject::Create("Off Light");
     off->AddComponent<PointLight>()->SetEnabled(false);
-    const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.0, File("night.png")}}, 320, 240);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.1, {{0.0, File("night.png")}}, 320, 240);
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Image img;
     ASSERT_TRUE(img.Load(File("night.png")));
@@ -147,13 +150,13 @@ TEST_F(ScreenshotTest, UnwritableScreenshotIsAnErrorAndTheRunGoesOn) {
     LogCapture log;
     const std::string bad = "/nonexistent-courier-dir/shot.png";
     const WindowRunReport rep =
-        RunWindowedFor(rt, 0.5, {{0.1, bad}, {0.2, File("good.png")}}, 160, 120, 0.05f);
+        RunWindowedFor(eng, 0.5, {{0.1, bad}, {0.2, File("good.png")}}, 160, 120, 0.05f);
     EXPECT_EQ(rep.exitCode, kWindowScreenshotFailed);
     EXPECT_EQ(rep.screenshotsFailed, 1);
     EXPECT_EQ(rep.screenshotsWritten, 1);
     EXPECT_TRUE(std::filesystem::exists(File("good.png")));
     EXPECT_TRUE(log.Contains("Screenshot could not be written to " + bad));
-    EXPECT_NEAR(rt.gameTime, 0.5, 1e-3) << "the game ran to the end";
+    EXPECT_NEAR(rt.gameTime(), 0.5, 1e-3) << "the game ran to the end";
 }
 
 TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {
@@ -163,7 +166,7 @@ TEST_F(ScreenshotTest, NoDisplayIsOneLineAndSuggestsHeadless) {
     testing::internal::CaptureStderr();
     WindowOptions o;
     o.quitAfter = 0;
-    const int rc = RunWindowed(o, rt);
+    const int rc = RunWindowed(o, eng);
     const std::string err = testing::internal::GetCapturedStderr();
     setenv("DISPLAY", keep.c_str(), 1);
     EXPECT_EQ(rc, kWindowNoDisplay);
@@ -176,7 +179,7 @@ TEST_F(ScreenshotTest, OpenGlBelow33SaysWhichVersionItGot) {
     testing::internal::CaptureStderr();
     WindowOptions o;
     o.quitAfter = 0;
-    const int rc = RunWindowed(o, rt);
+    const int rc = RunWindowed(o, eng);
     const std::string err = testing::internal::GetCapturedStderr();
     unsetenv("MESA_GL_VERSION_OVERRIDE");
     EXPECT_EQ(rc, kWindowNoOpenGL33);
@@ -218,7 +221,7 @@ public:
 TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
     auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
-    const WindowRunReport rep = RunWindowedFor(rt, 0.3, {}, 160, 120, 0.05f);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.3, {}, 160, 120, 0.05f);
     SDL_QuitSubSystem(SDL_INIT_TIMER);
     ASSERT_EQ(probe->pauses.size(), 2u);
     EXPECT_TRUE(probe->pauses[0].first);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 #include "engine/input/input_system.h"
@@ -64,7 +65,6 @@ protected:
     void SetUp() override {
         StartFrames("courier-ui-");
         if (IsSkipped() || HasFatalFailure()) return;
-        rt.AddSystem(&input);
         auto* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->background = Color(0.1f, 0.1f, 0.1f);
@@ -89,15 +89,12 @@ protected:
         return img;
     }
 
-    Runtime rt;
-    UISystem ui;
-    InputSystem input;
-    UIInputBridge bridge{ui, input};
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    UISystem& ui = eng.ui();
+    InputSystem& input = eng.input();
     RectTransform* root_ = nullptr;
     Canvas* canvas_ = nullptr;
-
-public:
-    ~UiPaintTest() override { rt.RemoveSystem(&input); }
 };
 
 TEST_F(UiPaintTest, ImagesFillsTextsAndOutlinesLandWhereTheLayoutPutsThem) {
@@ -130,7 +127,7 @@ TEST_F(UiPaintTest, ImagesFillsTextsAndOutlinesLandWhereTheLayoutPutsThem) {
     text->alignment = TextAnchor::MiddleCenter;
     text->color = Color(1, 1, 1);
 
-    const WindowRunReport rep = RunWindowedFor(rt, 0.1, {{0.05, File("ui.png")}}, 640, 360);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.1, {{0.05, File("ui.png")}}, 640, 360);
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Frame f;
     ASSERT_TRUE(f.Load(File("ui.png")));
@@ -166,10 +163,10 @@ TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
     button->colors.highlightedColor = Color(0.9f, 0.9f, 0.9f, 1);
     button->colors.fadeDuration = 0;
     int clicks = 0;
-    button->onClick.Add([&] { ++clicks; });
+    const Subscription click = button->onClick.Add([&] { ++clicks; });
     // Fingers the game's input saw, and whether they started over the UI.
     std::vector<std::pair<Vec2, bool>> fingers;
-    input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
+    const Subscription seen = input.onFingersUpdate.Add([&](const std::vector<Finger>& fs) {
         for (const Finger& f : fs)
             if (f.up) fingers.emplace_back(f.startScreenPos, f.startedOverUI);
 
@@ -179,7 +176,7 @@ TEST_F(UiPaintTest, PointerGoesToTheUiFirstAndButtonsShowTheirStates) {
     clicker->steps = {{0.1, true, {60, 65}}, {0.3, false, {60, 65}}, {0.5, true, {400, 300}}, {0.6, false, {400, 300}}};
 
     const WindowRunReport rep =
-        RunWindowedFor(rt, 0.75, {{0.0, File("normal.png")}, {0.2, File("pressed.png")}, {0.4, File("released.png")}},
+        RunWindowedFor(eng, 0.75, {{0.0, File("normal.png")}, {0.2, File("pressed.png")}, {0.4, File("released.png")}},
                        640, 360);
     ASSERT_EQ(rep.screenshotsWritten, 3);
     EXPECT_EQ(clicks, 1);
@@ -230,8 +227,8 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     ASSERT_EQ(window.Open(o), kWindowOk);
     setter->painter = &window.uiPainter();
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(window.PumpEvents(rt));
-        window.Frame(rt, 1.0f / 30.0f);
+        ASSERT_TRUE(window.PumpEvents(eng));
+        window.Frame(eng, 1.0f / 30.0f);
     }
     window.Draw(0, true);
     Frame f;
@@ -262,7 +259,7 @@ TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {
     square->AddComponent<RectTransform>()->sizeDelta = Vec2(100, 100);
     square->AddComponent<Image>()->color = Color(1, 0, 0);
 
-    const WindowRunReport rep = RunWindowedFor(rt, 0.05, {{0.0, File("world.png")}}, 640, 360);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.05, {{0.0, File("world.png")}}, 640, 360);
     ASSERT_EQ(rep.screenshotsWritten, 1);
     Frame f;
     ASSERT_TRUE(f.Load(File("world.png")));
@@ -282,7 +279,7 @@ TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {
 TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
     auto* m = GameObject::Create("Measurer")->AddComponent<Measurer>();
     ParseRichText("WWWW\n<size=150>W</size>", 100, true, true, m->runs);
-    RunWindowedFor(rt, 0.05, {}, 320, 180);
+    RunWindowedFor(eng, 0.05, {}, 320, 180);
     // DejaVu Sans Bold's W is about as wide as its size; the headless estimate takes half of that.
     EXPECT_GT(m->measured.x, 350.0f);
     EXPECT_LT(m->measured.x, 450.0f);

@@ -218,7 +218,7 @@ TEST_F(PointerTest, SliderTakesValueFromThePointer) {
     s->fillRect = fill;
     s->SetRange(0, 10);
     std::vector<float> seen;
-    s->onValueChanged.Add([&](float v) { seen.push_back(v); });
+    const Subscription sub = s->onValueChanged.Add([&](float v) { seen.push_back(v); });
     ui.PointerDown(0, At(-50, 0));  // a quarter along
     EXPECT_FLOAT_EQ(s->value(), 2.5f);
     ui.PointerMove(0, At(50, 0));   // moves at once, no drag threshold
@@ -244,8 +244,10 @@ TEST_F(PointerTest, TogglesFlipAndAGroupKeepsOneOn) {
         t[i]->SetGroup(group);
     }
     std::vector<std::string> changes;
+    std::vector<Subscription> heard;
     for (int i = 0; i < 3; ++i)
-        t[i]->onValueChanged.Add([&, i](bool on) { changes.push_back(std::to_string(i) + (on ? "on" : "off")); });
+        heard.push_back(t[i]->onValueChanged.Add(
+            [&, i](bool on) { changes.push_back(std::to_string(i) + (on ? "on" : "off")); }));
     Tap(At(300, 0));
     EXPECT_TRUE(t[2]->isOn());
     EXPECT_FALSE(t[0]->isOn());
@@ -264,7 +266,7 @@ TEST_F(PointerTest, InputFieldTypesWithinItsLimitAndEndsEditOnPressElsewhere) {
     field->SetCharacterLimit(5);
     MakeImage("Elsewhere", root, {0, 300}, {100, 100});
     std::vector<std::string> ended;
-    field->onEndEdit.Add([&](const std::string& s) { ended.push_back(s); });
+    const Subscription sub = field->onEndEdit.Add([&](const std::string& s) { ended.push_back(s); });
     ui.TypeText("ignored");  // not focused
     Tap(At(0, 0));
     ASSERT_TRUE(field->isFocused());
@@ -420,9 +422,11 @@ TEST_F(UiTest, HoldButtonGetsItsReleaseEvenOffTheButton) {
     Image* img = MakeImage("Gas", root, {0, 0}, {200, 200});
     auto* trigger = img->gameObject()->AddComponent<EventTrigger>();
     std::vector<std::string> log;
-    trigger->onPointerDown.Add([&](const PointerEventData& e) { log.push_back("down " + std::to_string(e.pointerId)); });
-    trigger->onPointerUp.Add([&](const PointerEventData& e) { log.push_back("up " + std::to_string(e.pointerId)); });
-    trigger->onPointerClick.Add([&](const PointerEventData&) { log.push_back("click"); });
+    const Subscription down =
+        trigger->onPointerDown.Add([&](const PointerEventData& e) { log.push_back("down " + std::to_string(e.pointerId)); });
+    const Subscription up =
+        trigger->onPointerUp.Add([&](const PointerEventData& e) { log.push_back("up " + std::to_string(e.pointerId)); });
+    const Subscription click = trigger->onPointerClick.Add([&](const PointerEventData&) { log.push_back("click"); });
     ui.PointerDown(3, At(0, 0));
     ui.PointerMove(3, At(400, 0));  // slides off while held
     ui.PointerUp(3, At(400, 0));

@@ -1,4 +1,5 @@
 // The UI joined to the input system: fingers as pointers, started-over-UI, scripted clicks, on-screen controls.
+#include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
 #include "engine/ui/ui_input.h"
@@ -8,10 +9,8 @@ namespace uitest {
 namespace {
 
 struct BridgeTest : UiTest {
-    InputSystem input;
-    UIInputBridge bridge{ui, input};
-    BridgeTest() { rt.AddSystem(&input); }
-    ~BridgeTest() override { rt.RemoveSystem(&input); }
+    // The engine joins its UI to its input.
+    InputSystem& input = eng.input();
     void Frame() { rt.Step(1.0f / 60); }
 };
 

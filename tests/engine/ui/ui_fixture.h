@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -11,12 +13,14 @@ namespace uitest {
 
 using namespace engine;
 
-// A runtime, the UI system and one 1920x1080 canvas at scale 1.
+// The test engine, its UI system and one 1920x1080 canvas at scale 1.
 struct UiTest : ::testing::Test {
-    Runtime rt;
-    UISystem ui;
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    UISystem& ui = eng.ui();
     Canvas* canvas = nullptr;
     RectTransform* root = nullptr;
+    std::vector<Subscription> subs;  // click counters the helpers wired up
 
     UiTest() {
         GameObject* go = GameObject::Create("HUD");
@@ -38,7 +42,7 @@ struct UiTest : ::testing::Test {
     Button* MakeButton(const std::string& name, RectTransform* parent, Vec2 pos, Vec2 size, int* clicks) {
         Image* img = MakeImage(name, parent, pos, size);
         auto* b = img->gameObject()->AddComponent<Button>();
-        if (clicks) b->onClick.Add([clicks] { ++*clicks; });
+        if (clicks) subs.push_back(b->onClick.Add([clicks] { ++*clicks; }));
         return b;
     }
     // Screen point of a canvas position relative to the centre (canvas scale 1).

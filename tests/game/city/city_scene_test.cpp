@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "city/city_builder.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 
@@ -28,7 +29,8 @@ void DepthFirst(Transform* t, std::vector<Transform*>& out) {
 
 class CitySceneTest : public ::testing::Test {
 protected:
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     GameObject* root = nullptr;
     void SetUp() override {
         root = BuildCity();
@@ -45,7 +47,7 @@ TEST_F(CitySceneTest, BuildsOneRootWithFewMergedMeshesAndTheSun) {
         ASSERT_EQ(r->shape, engine::Shape::Mesh);
         ASSERT_TRUE(r->mesh);
         triangles += r->mesh->triangleCount();
-        lit += r->emissiveAtNight;
+        lit += r->emissive;
     }
     EXPECT_LE(renderers.size(), 200u);
     EXPECT_GT(lit, 0u);
@@ -99,15 +101,18 @@ TEST_F(CitySceneTest, NightLookDimsTheSunAndDayRestoresIt) {
     auto* sun = root->transform()->Find(kSunName)->gameObject()->GetComponent<engine::DirectionalLight>();
     const float dayIntensity = sun->intensity;
     ApplyCityLook(root, true);
-    EXPECT_TRUE(sun->night);
+    EXPECT_TRUE(sun->lampsLit);
+    EXPECT_TRUE(sun->sky.has_value()) << "the night sky replaces the camera's";
     EXPECT_LT(sun->intensity, dayIntensity);
     ApplyCityLook(root, false);
-    EXPECT_FALSE(sun->night);
+    EXPECT_FALSE(sun->lampsLit);
+    EXPECT_FALSE(sun->sky.has_value());
     EXPECT_EQ(sun->intensity, dayIntensity);
 }
 
 TEST(CitySceneOwnLayout, AnyLayoutBuildsAndIsKept) {
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     CityParams p;
     p.seed = 7;
     auto layout = std::make_shared<const CityLayout>(GenerateCity(p));
@@ -115,7 +120,7 @@ TEST(CitySceneOwnLayout, AnyLayoutBuildsAndIsKept) {
     rt.Step(1.0f / 60.0f);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(&root->GetComponent<CityData>()->City(), layout.get());
-    EXPECT_TRUE(root->transform()->Find(kSunName)->gameObject()->GetComponent<engine::DirectionalLight>()->night);
+    EXPECT_TRUE(root->transform()->Find(kSunName)->gameObject()->GetComponent<engine::DirectionalLight>()->lampsLit);
     EXPECT_EQ(BuildCity(nullptr, nullptr, {}), nullptr);
 }
 

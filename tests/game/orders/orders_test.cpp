@@ -32,6 +32,7 @@ struct OrderLoop : GameFixture {
     OrderInfoSO burger, pizza;
     std::vector<std::string> events;
     double waitAt = -1, appearAt = -1, timeOutAt = -1;
+    std::vector<engine::Subscription> subs;  // declared last: ends before what its handlers write to
 
     explicit OrderLoop(int tutorialStep = 13,
                        std::vector<Vec3> areaPositions = {{0, 0, 50}, {0, 0, 80}, {60, 0, 0}, {0, 0, 250}}) {
@@ -77,31 +78,31 @@ struct OrderLoop : GameFixture {
 
     void Note(const std::string& e) { events.push_back(e); }
     void Listen() {
-        orders->onWaitForNewOrder.Add([this] {
+        subs.push_back(orders->onWaitForNewOrder.Add([this] {
             waitAt = engine::Time::time();
             Note("wait");
-        });
-        orders->onNewOrderAppear.Add([this](OrderInfoSO* item) {
+        }));
+        subs.push_back(orders->onNewOrderAppear.Add([this](OrderInfoSO* item) {
             appearAt = engine::Time::time();
             Note("appear " + item->itemName);
-        });
-        orders->onCheckNewOrder.Add([this](bool inHand) { Note(inHand ? "check true" : "check false"); });
-        orders->onOrderAccepted.Add([this] { Note("accepted"); });
-        orders->onOrderRejected.Add([this] { Note("rejected"); });
-        orders->onNewOrderTimeOut.Add([this] {
+        }));
+        subs.push_back(orders->onCheckNewOrder.Add([this](bool inHand) { Note(inHand ? "check true" : "check false"); }));
+        subs.push_back(orders->onOrderAccepted.Add([this] { Note("accepted"); }));
+        subs.push_back(orders->onOrderRejected.Add([this] { Note("rejected"); }));
+        subs.push_back(orders->onNewOrderTimeOut.Add([this] {
             timeOutAt = engine::Time::time();
             Note("offer timeout");
-        });
-        orders->onOrderStart.Add([this] { Note("start"); });
-        orders->onNewOrderTimerUpdate.Add(
-            [this](int m, int s) { Note("offer tick " + std::to_string(m) + ":" + std::to_string(s)); });
-        orders->onOrderStartTimerUpdate.Add(
-            [this](int m, int s) { Note("order tick " + std::to_string(m) + ":" + std::to_string(s)); });
-        orders->onOrderFailed.Add([this] { Note("failed"); });
-        orders->onOrderCompleted.Add([this](int price) { Note("completed " + std::to_string(price)); });
-        orders->onChoosePickUpInteractablePoint.Add([this](PickUpInteractablePoint*) { Note("pick point"); });
-        orders->onChooseDropInteractablePoint.Add([this](DropInteractablePoint*) { Note("drop point"); });
-        inventory->onXPValueChange.Add([this](int xp) { Note("xp " + std::to_string(xp)); });
+        }));
+        subs.push_back(orders->onOrderStart.Add([this] { Note("start"); }));
+        subs.push_back(orders->onNewOrderTimerUpdate.Add(
+            [this](int m, int s) { Note("offer tick " + std::to_string(m) + ":" + std::to_string(s)); }));
+        subs.push_back(orders->onOrderStartTimerUpdate.Add(
+            [this](int m, int s) { Note("order tick " + std::to_string(m) + ":" + std::to_string(s)); }));
+        subs.push_back(orders->onOrderFailed.Add([this] { Note("failed"); }));
+        subs.push_back(orders->onOrderCompleted.Add([this](int price) { Note("completed " + std::to_string(price)); }));
+        subs.push_back(orders->onChoosePickUpInteractablePoint.Add([this](PickUpInteractablePoint*) { Note("pick point"); }));
+        subs.push_back(orders->onChooseDropInteractablePoint.Add([this](DropInteractablePoint*) { Note("drop point"); }));
+        subs.push_back(inventory->onXPValueChange.Add([this](int xp) { Note("xp " + std::to_string(xp)); }));
     }
 
     bool Has(const std::string& e) const {
@@ -420,7 +421,8 @@ TEST_F(OrderLoop, DropOffAreaIsChosenBeforeItsPointIsTaken) {
     const PooledObject* drops = PoolSystemManager::Instance()->FindPool(orders->dropInteractablePoint);
     ASSERT_EQ(drops->InactiveCount(), 1);
     const Transform* seenAtSpawn = nullptr;
-    drops->objectToPoolQueue.front()->onSpawn.Add([&] { seenAtSpawn = orders->pickNDropPosTrans.get(); });
+    const engine::Subscription spawned =
+        drops->objectToPoolQueue.front()->onSpawn.Add([&] { seenAtSpawn = orders->pickNDropPosTrans.get(); });
     PickPoint()->onInteractionCompleted.Invoke();
     ASSERT_NE(seenAtSpawn, nullptr);
     EXPECT_NE(seenAtSpawn, pickArea) << "the drop-off area is stored before the point comes out of the pool";
@@ -429,13 +431,12 @@ TEST_F(OrderLoop, DropOffAreaIsChosenBeforeItsPointIsTaken) {
 
 TEST_F(OrderLoop, OfferTicksGoToTheListenersOfTheOfferMoment) {
     std::vector<int> leaving;
-    const engine::EventToken token =
-        orders->onNewOrderTimerUpdate.Add([&](int, int s) { leaving.push_back(s); });
+    engine::Subscription leaver = orders->onNewOrderTimerUpdate.Add([&](int, int s) { leaving.push_back(s); });
     ToFirstOffer();
     // Listeners changed after the offer appeared do not change whom its countdown ticks to.
-    orders->onNewOrderTimerUpdate.Remove(token);
+    leaver.End();
     std::vector<int> late;
-    orders->onNewOrderTimerUpdate.Add([&](int, int s) { late.push_back(s); });
+    const engine::Subscription latecomer = orders->onNewOrderTimerUpdate.Add([&](int, int s) { late.push_back(s); });
     Seconds(2.5f);
     EXPECT_TRUE(late.empty()) << "added after the offer: no tick of this offer";
     EXPECT_EQ(leaving, (std::vector<int>{10, 9, 8})) << "removed after the offer: still ticked by it";

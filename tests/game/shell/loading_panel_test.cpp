@@ -14,12 +14,13 @@ namespace {
 struct PanelTest : GameFixture {
     SceneLoadManager* panel = nullptr;
     std::vector<std::string> reports;
+    engine::Subscription reported;
     PanelTest() {
         for (const char* name :
              {"Consent", "Splash", "MainMenu", "GamePlay", "mainmenu", "Scenes/Extra.scene"})
             engine::SceneManager::Register(name, [] {});
         panel = MakeLoadingPanel();
-        panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
+        reported = panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             reports.push_back(step + " | " + percent);
         });
     }

@@ -18,8 +18,8 @@ public:
     void Awake() override {
         auto* marker = GetComponent<ObjectToPool>();
         if (!marker) return;
-        marker->onSpawn.Add([this] { Note("spawn"); });
-        marker->onDeSpawn.Add([this] { Note("despawn"); });
+        marker->onSpawn.AddFor(this, [this] { Note("spawn"); });
+        marker->onDeSpawn.AddFor(this, [this] { Note("despawn"); });
     }
     void Note(const char* what) {
         if (!g_trace) return;

@@ -28,12 +28,12 @@ TEST_F(WalletTest, CashIsSavedBeforeItsEvent) {
     for (const Case& c : cases) {
         SaveSystem::SetTotalCash(c.from);
         std::vector<std::string> seen;
-        auto token = inv->onCashValueChange.Add([&](int value, bool increased) {
+        engine::Subscription heard = inv->onCashValueChange.Add([&](int value, bool increased) {
             seen.push_back(std::to_string(value) + (increased ? " up" : " not up") + " stored " +
                            std::to_string(SaveSystem::TotalCash()));
         });
         inv->SetCurrentCash(c.to);
-        inv->onCashValueChange.Remove(token);
+        heard.End();
         const std::string expected =
             std::to_string(c.to) + (c.increased ? " up" : " not up") + " stored " + std::to_string(c.to);
         EXPECT_EQ(seen, std::vector<std::string>{expected}) << c.from << " -> " << c.to;
@@ -44,7 +44,7 @@ TEST_F(WalletTest, CashIsSavedBeforeItsEvent) {
 TEST_F(WalletTest, ExperienceEventComesBeforeTheSave) {
     SaveSystem::SetTotalXP(100);
     int storedDuring = -1, value = -1;
-    inv->onXPValueChange.Add([&](int v) {
+    const engine::Subscription heard = inv->onXPValueChange.Add([&](int v) {
         value = v;
         storedDuring = SaveSystem::TotalXP();
     });
@@ -67,7 +67,7 @@ TEST_F(WalletTest, ProfileUpdateKeepsTheCountry) {
 
     GameObject::Create("Player")->AddComponent<MyCharacterController>()->heroStats = &hero;
     int changes = 0;
-    inv->onProfileInfoChange.Add([&] { ++changes; });
+    const engine::Subscription heard = inv->onProfileInfoChange.Add([&] { ++changes; });
     inv->UpdatePlayerProfileInfo("avatar_3", "Kim");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(hero.avatarSprite, "avatar_3");

@@ -25,21 +25,22 @@ namespace {
 struct StartUp : GameFixture {
     SceneLoadManager* panel = nullptr;
     std::vector<std::string> trace;
+    std::vector<engine::Subscription> subs;
 
     void MakePanel() {
         panel = MakeLoadingPanel();
         panel->fillImage->SetFillAmount(0.75f);
-        panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
+        subs.push_back(panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
             trace.push_back(step + " " + percent);
-        });
+        }));
         engine::AudioListener::SetPause(true);
     }
     void Build() {
         content::BuildGameplayScene();
-        OrderManagementSystem::Instance()->onWaitForNewOrder.Add([this] {
+        subs.push_back(OrderManagementSystem::Instance()->onWaitForNewOrder.Add([this] {
             trace.push_back(std::string("wait initialised=") +
                             (GameplayManager::Instance()->IsInitialize() ? "yes" : "no"));
-        });
+        }));
     }
     void RunUntilInitialised() {
         rt.AdvanceUntil(
@@ -109,7 +110,7 @@ TEST_F(StartUp, EachReportFollowsItsStepsRoutine) {
     });
     MakePanel();
     double npcReport = -1;
-    panel->onAssetReported.Add([&](const std::string& step, const std::string&) {
+    const engine::Subscription heard = panel->onAssetReported.Add([&](const std::string& step, const std::string&) {
         if (step == "Loading: NPCManager") npcReport = engine::Time::time();
     });
     Build();

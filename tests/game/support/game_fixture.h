@@ -1,10 +1,12 @@
 #pragma once
-// A fresh headless game world per test: manual clock, in-memory store, fixed date, seeded random.
+// A fresh headless game world per test: the game's engine (every system the app runs, an in-memory store)
+// on the manual clock, a fixed date, seeded random.
 #include <gtest/gtest.h>
 
 #include "Scripts/GameplayManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/SceneLoadManager.h"
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -15,17 +17,16 @@
 
 struct GameFixture : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     engine::LogCapture log;
     engine::Date today{2026, 12, 26};
 
     GameFixture() {
-        engine::Prefs::Install(engine::MakeMemoryStore());
         engine::Clock::OverrideToday(today);
         engine::Random::Seed(1234);
         engine::Log::SetConsole(false);
         MyCustomLogs::showLogs = true;
-        engine::AudioListener::SetPause(false);
         GameplayManager::ClearStepRunners();
     }
     ~GameFixture() override {

@@ -19,7 +19,7 @@ using engine::Vec3;
 namespace {
 
 struct Traffic : GameFixture {
-    engine::PhysicsWorld world;
+    engine::PhysicsWorld& world = eng.physics();
     TrafficSystem* traffic = nullptr;
     engine::Transform* courier = nullptr;
 

@@ -15,8 +15,8 @@
 #include "vehicles/Vehicles.h"
 
 struct VehicleFixture : GameFixture {
-    engine::PhysicsWorld world;
-    engine::InputSystem input;
+    engine::PhysicsWorld& world = eng.physics();
+    engine::InputSystem& input = eng.input();
     content::Courier courier;
     GameplayUIManager* hud = nullptr;
     EnterExitVehicleManager* entry = nullptr;
@@ -25,7 +25,6 @@ struct VehicleFixture : GameFixture {
     engine::Transform* spawn = nullptr;
 
     VehicleFixture() {
-        rt.AddSystem(&input);
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
         auto* g = engine::GameObject::Create("Ground");
@@ -48,7 +47,6 @@ struct VehicleFixture : GameFixture {
         roster->StartCoroutine(roster->Initialize());
         Frames(3);
     }
-    ~VehicleFixture() override { rt.RemoveSystem(&input); }
 
     MyCharacterController* player() const { return courier.controller; }
 

@@ -23,7 +23,7 @@ namespace {
 // --- pure rules on a floating vehicle ------------------------------------------------------------
 
 struct Floating : GameFixture {
-    engine::PhysicsWorld world;
+    engine::PhysicsWorld& world = eng.physics();
     VehicleInfoSO info;
     // The motorbike template hovering with gravity off, initialised, so rules can be read directly.
     BikeController* bike = nullptr;

@@ -30,7 +30,7 @@ TEST_F(CameraSwitcherTest, TheLiveRigStandsOneAboveItsRestAndTheBrainShowsIt) {
     // Every order of switches, including the live one again.
     const int order[] = {0, 1, 1, 2, 0, 2, 2, 1, 0};
     std::vector<engine::VirtualCamera*> raised;
-    s->OnCameraSwitch().Add([&](engine::VirtualCamera* v) { raised.push_back(v); });
+    const engine::Subscription heard = s->OnCameraSwitch().Add([&](engine::VirtualCamera* v) { raised.push_back(v); });
     for (int k : order) {
         if (k == 0) s->SwitchToThirdPersonCamera(target);
         if (k == 1) s->SwitchToVehicleThirdPersonCamera(target);

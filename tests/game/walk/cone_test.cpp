@@ -24,6 +24,7 @@ struct ConeTest : WalkFixture {
     MyCharacterController* player = nullptr;
     engine::Image* dot = nullptr;
     std::vector<std::string> events;
+    std::vector<engine::Subscription> subs;
 
     void SetUp() override {
         engine::Runtime::Current().BeginBuild();
@@ -55,8 +56,9 @@ struct ConeTest : WalkFixture {
         go->transform()->SetPosition(at);
         go->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
         T* t = go->AddComponent<T>();
-        t->onInteractionStartedEvent.Add([this, name] { events.push_back(std::string(name) + " started"); });
-        t->onInteractionEndedEvent.Add([this, name] { events.push_back(std::string(name) + " ended"); });
+        subs.push_back(
+            t->onInteractionStartedEvent.Add([this, name] { events.push_back(std::string(name) + " started"); }));
+        subs.push_back(t->onInteractionEndedEvent.Add([this, name] { events.push_back(std::string(name) + " ended"); }));
         if (withOutline) {
             engine::GameObject* first = engine::GameObject::Create("Visual", go->transform());
             engine::GameObject::Create("Base", first->transform());

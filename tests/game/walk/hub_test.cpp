@@ -31,7 +31,7 @@ struct HubTest : WalkFixture {
 
 TEST_F(HubTest, JoystickReleaseIsReportedAndListenersSeeThePreviousVector) {
     std::vector<std::pair<Vec2, Vec2>> seen;  // (payload, hub vector during the raise)
-    hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) {
+    const engine::Subscription heard = hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) {
         EXPECT_EQ(ctx.phase, InputActionPhase::Performed);
         seen.emplace_back(ctx.ReadValue(), hub->_MoveInput());
     });
@@ -65,7 +65,7 @@ TEST_F(HubTest, ButtonActionsRaiseTheirEventsInTheBoundPhases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         std::vector<InputActionPhase> got;
-        const engine::EventToken t =
+        const engine::Subscription heard =
             EventOf(c.action).Add([&](const engine::CallbackContext& ctx) { got.push_back(ctx.phase); });
         log.Clear();
         input.FeedKey(c.key, true);
@@ -74,14 +74,14 @@ TEST_F(HubTest, ButtonActionsRaiseTheirEventsInTheBoundPhases) {
         Frames(2);
         EXPECT_EQ(got, c.phases);
         EXPECT_EQ(CountLines("PickNDrop"), std::string(c.action) == "PickNDrop" ? 1 : 0);
-        EventOf(c.action).Remove(t);
     }
 }
 
 TEST_F(HubTest, OnScreenButtonsAndGamepadReachTheSameActions) {
     int brakes = 0, cameras = 0;
-    hub->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
-    hub->OnCameraSwitch().Add([&](const engine::CallbackContext&) { ++cameras; });
+    const engine::Subscription braked = hub->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
+    const engine::Subscription switched =
+        hub->OnCameraSwitch().Add([&](const engine::CallbackContext&) { ++cameras; });
     input.FeedControl("OnScreen/Brake", Vec2(1, 0));
     Frames(1);
     input.FeedControl("OnScreen/Brake", Vec2(0, 0));
@@ -126,14 +126,13 @@ TEST_F(HubTest, LookAveragesOnlyFingersThatDidNotStartOverTheUI) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Vec2> swipes;
-        const engine::EventToken t = hub->onSwipeScreen.Add([&](Vec2 v) { swipes.push_back(v); });
+        const engine::Subscription heard = hub->onSwipeScreen.Add([&](Vec2 v) { swipes.push_back(v); });
         hub->SwipeDetected(c.fingers);
         EXPECT_EQ(hub->_LookInput(), c.look);
         EXPECT_EQ(swipes.size(), c.raised ? 1u : 0u);
         if (c.raised && !swipes.empty()) {
             EXPECT_EQ(swipes[0], c.look);
         }
-        hub->onSwipeScreen.Remove(t);
     }
 }
 
@@ -165,7 +164,7 @@ TEST_F(HubTest, ASecondHubDestroysItselfAndLeavesTheFirstOneWorking) {
     // The duplicate's teardown must not switch touch off or unbind the live hub.
     EXPECT_TRUE(input.extendedTouchEnabled());
     int moves = 0;
-    hub->onMoveEvent.Add([&](const engine::CallbackContext&) { ++moves; });
+    const engine::Subscription moved = hub->onMoveEvent.Add([&](const engine::CallbackContext&) { ++moves; });
     Stick(Vec2(1, 0));
     Frames(1);
     EXPECT_EQ(moves, 1);
@@ -178,8 +177,8 @@ TEST_F(HubTest, ASecondHubDestroysItselfAndLeavesTheFirstOneWorking) {
 
 TEST_F(HubTest, DisablingUnbindsExactlyWhatWasBound) {
     int moves = 0, brakes = 0;
-    hub->onMoveEvent.Add([&](const engine::CallbackContext&) { ++moves; });
-    hub->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
+    const engine::Subscription moved = hub->onMoveEvent.Add([&](const engine::CallbackContext&) { ++moves; });
+    const engine::Subscription braked = hub->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
     hub->SetEnabled(false);
     EXPECT_FALSE(input.extendedTouchEnabled());
     Stick(Vec2(1, 0));
@@ -202,9 +201,6 @@ TEST_F(HubTest, DisablingUnbindsExactlyWhatWasBound) {
     input.FeedFinger(3, PointerPhase::Move, Vec2(706, 300));
     Frames(1);
     EXPECT_EQ(hub->_LookInput(), Vec2(6, 0));
-    // The held brake is canceled when the scene goes; the counters above are gone by then.
-    hub->onMoveEvent.Clear();
-    hub->onBrake.Clear();
 }
 
 TEST_F(HubTest, AnActionTheAssetLacksIsSkipped) {
@@ -222,10 +218,11 @@ TEST_F(HubTest, AnActionTheAssetLacksIsSkipped) {
     Frames(1);
     ASSERT_EQ(ControlsInputManager::Instance(), partial);
     int brakes = 0;
-    partial->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
+    const engine::Subscription braked = partial->onBrake.Add([&](const engine::CallbackContext&) { ++brakes; });
     input.FeedKey(Key::B, true);
     Frames(1);
     EXPECT_EQ(brakes, 1);
+    // B is still held when the test ends: the teardown's cancel reaches no handler of this frame.
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 struct InteractablesTest : WalkFixture {
     MyCharacterController* player = nullptr;
     std::vector<std::string> trace;
+    std::vector<engine::Subscription> subs;
     void SetUp() override {
         player = content::BuildCourierCharacter(nullptr, engine::Vec3(0, 0, -20), engine::Quat(1, 0, 0, 0))
                      ->GetComponent<MyCharacterController>();
@@ -30,16 +31,16 @@ struct InteractablesTest : WalkFixture {
         t->outlineEffectList.emplace_back(outline);
         engine::Runtime::Current().EndBuild();
         Frames(1);
-        t->onInteractionStartedEvent.Add([this, t] {
+        subs.push_back(t->onInteractionStartedEvent.Add([this, t] {
             trace.push_back(std::string("started outline=") +
                             (t->outlineEffectList[0]->enabled() ? "on" : "off") +
                             " controller=" + (t->myCharacterController ? "set" : "none"));
-        });
-        t->onInteractionEndedEvent.Add([this, t] {
+        }));
+        subs.push_back(t->onInteractionEndedEvent.Add([this, t] {
             trace.push_back(std::string("ended outline=") +
                             (t->outlineEffectList[0]->enabled() ? "on" : "off") +
                             " controller=" + (t->myCharacterController ? "set" : "none"));
-        });
+        }));
         return t;
     }
 };
@@ -75,7 +76,7 @@ TEST_F(InteractablesTest, PickAndDropPointsRegisterWithTheItemHolderOnce) {
 TEST_F(InteractablesTest, APooledPointLeavesTheHolderButKeepsItsListeners) {
     auto* point = Make<DropInteractablePoint>("Point");
     int completed = 0;
-    point->onInteractionCompleted.Add([&] { ++completed; });
+    const engine::Subscription heard = point->onInteractionCompleted.Add([&] { ++completed; });
     point->OnInteractionStarted(player);
     point->gameObject()->SetActive(false);
     EXPECT_TRUE(player->playerItemHolder->PickNDropPointBaseList().empty());
@@ -96,7 +97,7 @@ TEST_F(InteractablesTest, TheEnterPointFindsItsVehicleAndReportsBeforeItsOutline
     EXPECT_EQ(enter->GetVehicleBase(), vehicle);
     EXPECT_EQ(vehicle->enterVehicleInteractable.get(), enter);
 
-    enter->onInteractionStartedEvent.Add([&] {
+    const engine::Subscription heard = enter->onInteractionStartedEvent.Add([&] {
         EXPECT_EQ(manager->currentEnterVehicleInteractable.get(), enter) << "reported before the base start";
     });
     enter->OnInteractionStarted(player);

@@ -2,7 +2,6 @@
 // action, and a finger that started on them never steers the camera.
 #include <vector>
 
-#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
 #include "walk_fixture.h"
 
@@ -12,8 +11,7 @@ using engine::PointerPhase;
 using engine::Vec2;
 
 struct OnScreenTest : WalkFixture {
-    engine::UISystem ui;
-    engine::UIInputBridge bridge{ui, input};
+    engine::UISystem& ui = eng.ui();
     ControlsInputManager* hub = nullptr;
     void SetUp() override {
         ui.SetScreenSize(1920, 1080);
@@ -26,7 +24,8 @@ struct OnScreenTest : WalkFixture {
 
 TEST_F(OnScreenTest, JoystickMovesAndAFreeFingerLooks) {
     std::vector<Vec2> moves;
-    hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) { moves.push_back(ctx.ReadValue()); });
+    const engine::Subscription heard =
+        hub->onMoveEvent.Add([&](const engine::CallbackContext& ctx) { moves.push_back(ctx.ReadValue()); });
     // The joystick's centre is 220 px in from the bottom-left corner; its range is 90 px.
     input.FeedFinger(1, PointerPhase::Down, Vec2(220, 220));
     input.FeedFinger(2, PointerPhase::Down, Vec2(1100, 600));
@@ -47,7 +46,7 @@ TEST_F(OnScreenTest, JoystickMovesAndAFreeFingerLooks) {
 
 TEST_F(OnScreenTest, AButtonRaisesItsActionOnPressOnly) {
     int picks = 0;
-    hub->OnPickNDrop().Add([&](const engine::CallbackContext& ctx) {
+    const engine::Subscription heard = hub->OnPickNDrop().Add([&](const engine::CallbackContext& ctx) {
         EXPECT_TRUE(ctx.started());
         ++picks;
     });

@@ -6,6 +6,7 @@
 #include "Scripts/Character/AnimationHandler.h"
 #include "Scripts/Character/CharacterRigHandler.h"
 #include "engine/anim/animator.h"
+#include "engine/assembly/engine.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -105,12 +106,12 @@ TEST_F(RagdollTest, LeavingTheRagdollBringsTheRootToTheHips) {
 }
 
 TEST(AnimationRelays, ClipEventsReachTheirSerializedEvents) {
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
     auto* relay = engine::GameObject::Create("Relay")->AddComponent<AnimationEventHandler>();
     std::vector<int> got;
-    relay->LeftFootEvent.Add([&] { got.push_back(-1); });
-    relay->RightFootEvent.Add([&] { got.push_back(-2); });
-    relay->SetAttackTriggerEvent.Add([&](int i) { got.push_back(i); });
+    const engine::Subscription left = relay->LeftFootEvent.Add([&] { got.push_back(-1); });
+    const engine::Subscription right = relay->RightFootEvent.Add([&] { got.push_back(-2); });
+    const engine::Subscription attack = relay->SetAttackTriggerEvent.Add([&](int i) { got.push_back(i); });
     relay->OnAnimationEvent("LeftFoot", 0);
     relay->OnAnimationEvent("SetAttackTrigger", 3);
     relay->OnAnimationEvent("RightFoot", 0);
@@ -119,7 +120,8 @@ TEST(AnimationRelays, ClipEventsReachTheirSerializedEvents) {
 }
 
 TEST(AnimationRelays, APosedCharacterTakesItsStartingPoseWhenEnabled) {
-    engine::Runtime rt;
+    engine::Engine eng = engine::Engine::ForTest();
+    engine::Runtime& rt = eng.runtime();
     auto graph = std::make_shared<engine::AnimatorGraph>();
     graph->Int("sitState").Bool("None").Bool("stand").Bool("sit").Bool("lay");
     auto& layer = graph->AddLayer("Base");

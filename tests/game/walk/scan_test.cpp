@@ -188,9 +188,9 @@ TEST_F(ScanOnThePlayer, APointInRangeStaysWithTheItemHolderWhileTheScanIsOff) {
     auto* point = go->AddComponent<PickUpInteractablePoint>();
     engine::Runtime::Current().EndBuild();
     std::vector<std::string> heard;
-    point->onInteractionStartedEvent.Add(
+    const engine::Subscription started = point->onInteractionStartedEvent.Add(
         [&] { heard.push_back(holder->IsSubscribed(point) ? "started, held" : "started"); });
-    point->onInteractionEndedEvent.Add(
+    const engine::Subscription ended = point->onInteractionEndedEvent.Add(
         [&] { heard.push_back(holder->IsSubscribed(point) ? "ended, held" : "ended"); });
     Seconds(0.3f);
     ASSERT_TRUE(holder->IsSubscribed(point));

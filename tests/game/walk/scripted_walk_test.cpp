@@ -1,10 +1,11 @@
 // A scripted run of the gameplay scene: the courier walks forward for 5 s under the same scripted
-// input the headless app plays with --script.
+// input the headless app plays with --script, stopped by either line a script may use.
 #include <sstream>
 
 #include "Scripts/GameplayManager.h"
 #include "Scripts/SoundManager.h"
 #include "engine/anim/humanoid.h"
+#include "engine/assembly/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_script.h"
@@ -13,13 +14,12 @@
 
 namespace {
 
-struct ScriptedWalk : WalkFixture {
-    engine::AudioSystem audio{engine::AudioSystem::Output::Silent};
-    ScriptedWalk() { rt.AddSystem(&audio); }
-    ~ScriptedWalk() override { rt.RemoveSystem(&audio); }
+// The line that lets go of the stick: the value's return, or the action's cancel.
+struct ScriptedWalk : WalkFixture, ::testing::WithParamInterface<const char*> {
+    engine::AudioSystem& audio = eng.audio();
 };
 
-TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
+TEST_P(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
     engine::Runtime::Current().BeginBuild();
     content::BuildGameplayScene();
     engine::Runtime::Current().EndBuild();
@@ -32,7 +32,7 @@ TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
 
     const double start = std::ceil(engine::Time::time()) + 1.0;
     std::ostringstream text;
-    text << start << " action Movement performed 0 1\n" << start + 5.0 << " action Movement performed 0 0\n";
+    text << start << " action Movement performed 0 1\n" << start + 5.0 << " action Movement " << GetParam() << "\n";
     engine::InputScriptParse parsed = engine::ParseInputScript(text.str());
     ASSERT_TRUE(parsed.ok());
     engine::InputScriptPlayer script(std::move(parsed.script));
@@ -68,6 +68,10 @@ TEST_F(ScriptedWalk, FiveSecondsOfFullStickMoveTheCourierByTheRunClipsPace) {
     // Straight ahead: the camera starts behind the courier, so "forward" is its own facing.
     EXPECT_NEAR(engine::math::DeltaAngle(Yaw(courier->transform()), yaw), 0.0f, 1.0f);
     EXPECT_NEAR(to.y, from.y, 0.1f);
+    EXPECT_EQ(ControlsInputManager::Instance()->_MoveInput(), engine::Vec2(0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(StopLines, ScriptedWalk, ::testing::Values("performed 0 0", "canceled"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "ValueBackToZero" : "Canceled"); });
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// The walking courier's suites: the game fixture plus a physics world, the input system and the
+// The walking courier's suites: the game fixture with its physics world and input system at hand, and the
 // project's layers; helpers to build the courier on a ground slab and take control.
 #include "Scripts/CameraSwitcher.h"
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/ControlsInputManager.h"
+#include "engine/assembly/engine.h"
 #include "engine/core/routine.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
@@ -11,15 +12,10 @@
 #include "player/Courier.h"
 
 struct WalkFixture : GameFixture {
-    engine::PhysicsWorld world;
-    engine::InputSystem input;
+    engine::PhysicsWorld& world = eng.physics();
+    engine::InputSystem& input = eng.input();
 
-    WalkFixture() {
-        rt.AddSystem(&input);
-        engine::Physics::ResetLayers();
-        content::RegisterGameLayers();
-    }
-    ~WalkFixture() override { rt.RemoveSystem(&input); }
+    WalkFixture() { content::RegisterGameLayers(); }
 
     // A static slab whose top is at y = top, on the default layer (the courier's ground).
     engine::GameObject* Ground(float top = 0.0f, float half = 200.0f, engine::Vec3 centre = engine::Vec3(0)) {

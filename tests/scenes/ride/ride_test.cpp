@@ -28,18 +28,15 @@ using engine::Key;
 using engine::Vec3;
 
 struct Ride : GameFixture {
-    engine::PhysicsWorld world;
-    engine::InputSystem input;
+    engine::PhysicsWorld& world = eng.physics();
+    engine::InputSystem& input = eng.input();
 
     Ride() {
-        rt.AddSystem(&input);
         engine::Physics::ResetLayers();
     }
-    ~Ride() override { rt.RemoveSystem(&input); }
 
     void StartGame() {
-        content::RegisterScenes();
-        engine::SceneManager::LoadScene(0);
+        content::StartGame();
         rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
                         15, kDt);
         ASSERT_TRUE(GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize());

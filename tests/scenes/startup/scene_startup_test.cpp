@@ -1,4 +1,7 @@
 // The game from its first scene on a fresh store, on the virtual clock.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,21 +31,18 @@ struct FromConsent : GameFixture {
     bool sawPausedAt75 = false;
 
     void Run(float seconds) {
-        content::RegisterScenes();
-        engine::SceneManager::LoadScene(0);
+        content::StartGame();
         const double end = engine::Time::time() + seconds;
-        bool hooked = false;
+        engine::Subscription hooked;
         bool wasPaused = false;
         while (engine::Time::time() < end) {
             rt.Step(kDt);
             SceneLoadManager* panel = SceneLoadManager::Instance();
             if (!panel) continue;
-            if (!hooked) {
-                panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
+            if (!hooked.active())
+                hooked = panel->onAssetReported.Add([this](const std::string& step, const std::string& percent) {
                     reports.push_back({step, percent, engine::Time::time()});
                 });
-                hooked = true;
-            }
             const std::string scene = engine::SceneManager::GetActiveScene()->name();
             if (scene == "Splash" && panel->progressText && !panel->progressText->text().empty() &&
                 (splashTexts.empty() || splashTexts.back() != panel->progressText->text()))
@@ -125,7 +125,11 @@ TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {
 
 TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
-    const std::string path = ::testing::TempDir() + "courier_scene_startup.log";
+    // A name of its own: other runs of this suite may share the machine's temporary folder.
+    std::string path = ::testing::TempDir() + "courier_scene_startup_XXXXXX";
+    const int fd = mkstemp(path.data());
+    ASSERT_GE(fd, 0);
+    close(fd);
     ASSERT_TRUE(engine::Log::OpenFile(path));
     Run(40.0f);
     engine::Log::OpenFile("");
@@ -142,6 +146,8 @@ TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
     EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
+    in.close();
+    unlink(path.c_str());
 }
 
 // The saved weather choice (Day 0, Night 1) picks the city's look when the gameplay scene starts.
@@ -149,12 +155,12 @@ TEST_F(FromConsent, SavedDayWeatherGivesTheDayLook) {
     engine::Prefs::SetInt("CurrentWeatherType", 0);
     Run(4.0f);
     ASSERT_NE(engine::DirectionalLight::current(), nullptr);
-    EXPECT_FALSE(engine::DirectionalLight::current()->night);
+    EXPECT_FALSE(engine::DirectionalLight::current()->lampsLit);
 }
 
 TEST_F(FromConsent, SavedNightWeatherGivesTheNightLook) {
     engine::Prefs::SetInt("CurrentWeatherType", 1);
     Run(4.0f);
     ASSERT_NE(engine::DirectionalLight::current(), nullptr);
-    EXPECT_TRUE(engine::DirectionalLight::current()->night);
+    EXPECT_TRUE(engine::DirectionalLight::current()->lampsLit);
 }

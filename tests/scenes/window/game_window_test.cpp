@@ -5,13 +5,10 @@
 #include <string>
 
 #include "Scripts/SceneLoadManager.h"
-#include "engine/audio/audio_system.h"
-#include "engine/input/input_system.h"
+#include "engine/assembly/engine.h"
 #include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_system.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 
@@ -35,18 +32,13 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     struct Fixture : GameFixture {
         void TestBody() override {}
     } game;
-    engine::InputSystem input;
-    engine::AudioSystem audio(engine::AudioSystem::Output::Silent);
-    game.rt.AddSystem(&input);
-    game.rt.AddSystem(&audio);
-    engine::UISystem ui;
-    engine::UIInputBridge bridge(ui, input);
-    content::RegisterScenes();
-    engine::SceneManager::LoadScene(0);
+    content::StartGame();
 
-    const std::string dir = ::testing::TempDir();
+    // A directory of its own: other runs of this suite may share the machine's temporary folder.
+    std::string dir = ::testing::TempDir() + "courier_window_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
-    auto report = engine::render::RunWindowedFor(game.rt, 8.5, {{0.5, early}, {8.0, late}});
+    auto report = engine::render::RunWindowedFor(game.eng, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
 
     engine::render::FrameImage a, b;
@@ -62,5 +54,6 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     } else {
         unlink(early.c_str());
         unlink(late.c_str());
+        rmdir(dir.c_str());
     }
 }

@@ -17,7 +17,7 @@
 #include "engine/core/tween.h"
 
 void MyCharacterController::Awake() {
-    if (!instance_) instance_ = this;
+    ClaimInstance();
 }
 
 engine::Vec2 MyCharacterController::_MoveInput() {

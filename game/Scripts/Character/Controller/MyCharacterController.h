@@ -9,6 +9,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
 
@@ -22,10 +23,10 @@ class MiniMapCamera;
 class EnterVehicleInteractable;
 class VehicleBase;
 
-class MyCharacterController : public engine::Component, public IDamagableInterface {
+class MyCharacterController : public engine::Component,
+                              public IDamagableInterface,
+                              public engine::Singleton<MyCharacterController> {
 public:
-    static MyCharacterController* Instance() { return instance_.get(); }
-
     PlayerInfoSO* heroStats = nullptr;
     engine::Ref<PlayerBehaviourBase> thirdPersonHandler;
     engine::Ref<PlayerBehaviourBase> firstPersonHandler;
@@ -114,5 +115,4 @@ private:
     void BackOnFoot(bool useTransitionPanel);
     uint64_t handOver_ = 0;  // counts hand-overs, so a callback of an older one does nothing
     bool rootMotionSubscribed_ = false;
-    static inline engine::Ref<MyCharacterController> instance_;
 };

@@ -15,12 +15,12 @@ void VehicleDriftHandler::SetForDrive(bool value) {
     if (value) {
         MyCustomLogs::Log("VehicleModuleType = DriftHandler");
         if (!subscribed_ && hub) {
-            brakeToken_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnBreakesApplied(c); }, this);
+            brakeSub_ = hub->onBrake.Add([this](const engine::CallbackContext& c) { OnBreakesApplied(c); });
             subscribed_ = true;
         }
         return;
     }
-    if (subscribed_ && hub) hub->onBrake.Remove(brakeToken_);
+    brakeSub_.End();
     subscribed_ = false;
     // The next drive must not start braked, nor a parked vehicle show its brake lights.
     if (GroundVehicle* v = groundVehicle.get()) v->isBraking = false;

@@ -21,6 +21,6 @@ public:
     void FixedUpdate() override;
 
 private:
-    engine::EventToken brakeToken_ = 0;
+    engine::Subscription brakeSub_;
     bool subscribed_ = false;
 };

@@ -1,3 +1,0 @@
-#pragma once
-// Registers the game's scenes in build order (the game's content).
-void RegisterGameScenes();
