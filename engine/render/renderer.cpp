@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/fx/particles.h"
 #include "engine/render/gl.h"
 #include "engine/render/shapes.h"
 
@@ -389,6 +390,28 @@ void SceneRenderer::Gather() {
         it.castShadow = r->castShadow;
         it.transparent = r->color.a < 0.999f;
         items_.push_back(it);
+    }
+    // Particles are world-space spheres fading out over their life, drawn with the transparent pass.
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const Particle& p = ps->particle(i);
+            const float size = ps->SizeOf(p);
+            const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+            const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(size));
+            Item it;
+            it.mesh = sphere_.get();
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            it.data.color[0] = ps->color.r;
+            it.data.color[1] = ps->color.g;
+            it.data.color[2] = ps->color.b;
+            it.data.color[3] = std::min(ps->color.a * life, 0.998f);
+            std::fill(std::begin(it.data.glow), std::end(it.data.glow), 0.0f);
+            it.center = p.position;
+            it.radius = size;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
     }
 }
 

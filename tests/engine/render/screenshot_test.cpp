@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/fx/particles.h"
 #include "engine/render/frame_image.h"
 #include "display_fixture.h"
 #include "engine/render/virtual_display.h"
@@ -115,6 +116,33 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     EXPECT_EQ(rep.lastFrame.instances, 51);
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 2) << "boxes in one call, ground in one";
     EXPECT_EQ(rep.lastFrame.triangles, 50 * 12 + 2);
+}
+
+TEST_F(ScreenshotTest, ParticlesAreDrawnWhereTheyFlyAndFadeWithTheirSystem) {
+    BuildStage(false);
+    auto* go = GameObject::Create("Smoke");
+    go->transform()->SetPosition(Vec3(0, 0.5f, 0));
+    auto* smoke = go->AddComponent<ParticleSystem>();
+    smoke->emitDirection = Vec3(0, 1, 0);
+    smoke->startSpeed = 1.5f;
+    smoke->spread = 0.1f;
+    smoke->lifetime = 2.0f;
+    smoke->startSize = smoke->endSize = 0.5f;
+    smoke->color = Color(1.0f, 0.0f, 1.0f, 0.9f);
+    smoke->Play();
+    const WindowRunReport rep = RunWindowedFor(eng, 0.6, {{0.5, File("smoke.png")}}, 320, 240);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    ASSERT_GT(smoke->particleCount(), 5);
+    EXPECT_EQ(rep.lastFrame.instances, 1 + smoke->particleCount()) << "the ground and each particle";
+    Image img;
+    ASSERT_TRUE(img.Load(File("smoke.png")));
+    // A magenta column rising above the emitter, in the middle of the view.
+    EXPECT_GT(img.Count(130, 40, 190, 140, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 50);
+    EXPECT_EQ(img.Count(0, 0, 100, 240, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 0) << "nowhere else";
+
+    go->SetActive(false);
+    const WindowRunReport after = RunWindowedFor(eng, 0.8, {}, 320, 240);
+    EXPECT_EQ(after.lastFrame.instances, 1) << "a disabled system draws nothing";
 }
 
 TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
