@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Scripts/CameraSwitcher.h"
 #include "Scripts/Character/Controller/MyCharacterController.h"
@@ -113,29 +114,35 @@ TEST(RideWindow, ThirdAndFirstPersonOnTheBikeAndTrafficAtAJunction) {
     EXPECT_EQ(engine::VirtualCamera::Live(), cams->FirstPersonCamera()) << "the seat's view";
     shoot(first);
 
-    // A high rig over the junction with the most cars near it.
+    // A rig above one of the streets into the junction with the most cars near it, looking down
+    // the street at the crossing.
     engine::TrafficSystem* traffic = engine::TrafficSystem::Instance();
     ASSERT_NE(traffic, nullptr);
-    ASSERT_FALSE(traffic->network.junctions.empty());
+    const engine::TrafficNetwork& net = traffic->network;
+    ASSERT_FALSE(net.junctions.empty());
     size_t best = 0;
     int bestCount = -1;
-    for (size_t j = 0; j < traffic->network.junctions.size(); ++j) {
+    for (size_t j = 0; j < net.junctions.size(); ++j) {
         int near = 0;
         for (const engine::TrafficSystem::Car& c : traffic->cars())
-            if (c.active && c.object &&
-                glm::length(c.object->transform()->position() - traffic->network.junctions[j].position) < 30)
+            if (c.active && c.object && glm::length(c.object->transform()->position() - net.junctions[j].position) < 25)
                 ++near;
-        if (near > bestCount) bestCount = near, best = j;
+        if (near > bestCount && !net.junctions[j].incomingLanes.empty()) bestCount = near, best = j;
     }
     ASSERT_GT(bestCount, 0) << "a junction with traffic";
-    const Vec3 centre = traffic->network.junctions[best].position;
+    const engine::TrafficJunction& crossing = net.junctions[best];
+    const std::vector<Vec3>& street = net.lanes[static_cast<size_t>(crossing.incomingLanes.front())].points;
+    const Vec3 centre = crossing.position;
+    Vec3 back = street.front() - centre;
+    back.y = 0;
+    back = glm::normalize(back) * 22.0f;
     auto* target = engine::GameObject::Create("JunctionView");
     target->transform()->SetPosition(centre);
     auto* rig = engine::GameObject::Create("JunctionCamera")->AddComponent<engine::VirtualCamera>();
     rig->priority = 100;
     rig->lookAt = target->transform();
-    rig->transform()->SetPosition(centre + Vec3(20, 16, -20));
-    game.Frames(3);
+    rig->transform()->SetPosition(centre + back + Vec3(0, 12, 0));
+    game.Seconds(1.0f);  // the brain blends over to it
     EXPECT_GT(CarsOnScreen(*traffic, 50), 0) << "traffic in view";
     shoot(junction);
 
