@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -6,12 +7,15 @@
 #include "Scripts/Character/CharacterAnimationHandler.h"
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/SoundManager.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
 #include "Scripts/Vehicle/VehicleSelection.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
+#include "gameplay/Sounds.h"
 #include "vehicle_fixture.h"
 
 using engine::GameObject;
@@ -365,6 +369,77 @@ TEST_F(Riding, AVehicleGoneDuringTheHandOverLeavesTheCourierOnFoot) {
     EXPECT_TRUE(player()->IsPlayerActive()) << "controls back on foot";
     EXPECT_FALSE(player()->overrideUserInput);
     EXPECT_FALSE(hud->transitionPanelShown);
+}
+
+// Stands where a pedestrian will: something damageable on its own collider's object.
+struct DamageSpy : engine::Component, IDamagableInterface {
+    int hits = 0;
+    float damage = 0, stun = 0;
+    NatureElementType element = NatureElementType::Fire;
+    void TakeDamage(float value, Vec3, NatureElementType e, float stunDuration) override {
+        ++hits;
+        damage = value;
+        element = e;
+        stun = stunDuration;
+    }
+};
+
+TEST_F(Riding, RidingIntoSomethingDamageableHurtsItWithTheCollideSoundAndAWallHarmsNothing) {
+    auto* sound = GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    auto* collide = GameObject::Create("collideSoundSFX", sound->transform())->AddComponent<engine::AudioSource>();
+    collide->clip = content::SoundClipFor("collideSoundSFX");
+    sound->collideSoundSFX = collide;
+    for (bool damageable : {true, false}) {
+        SCOPED_TRACE(damageable ? "damageable" : "a wall");
+        VehicleBase* bike = Spawn(0);
+        ASSERT_NE(bike, nullptr);
+        // 20 m ahead of the bike: a body of a person's weight standing in the street, or a wall across it.
+        // (The speed is read after the step's contacts are solved, so only what gives way is hit at speed.)
+        const Vec3 ahead = bike->transform()->position() + bike->transform()->forward() * 20.0f;
+        GameObject* block = GameObject::Create("Block");
+        block->transform()->SetPosition(ahead + Vec3(0, 0.9f, 0));
+        block->transform()->SetRotation(bike->transform()->rotation());
+        block->AddComponent<engine::BoxCollider>()->SetSize(damageable ? Vec3(3, 1.8f, 0.4f) : Vec3(12, 1.8f, 1));
+        DamageSpy* spy = nullptr;
+        if (damageable) {
+            block->AddComponent<engine::Rigidbody>()->SetMass(70);
+            spy = block->AddComponent<DamageSpy>();
+        }
+        GetOn(bike);
+        ASSERT_TRUE(player()->IsSeated());
+        const int before = CountLines("Vehicle Taking Damage");
+        const uint32_t played = collide->generation();
+        float nearest = 1e9f;
+        input.FeedKey(Key::W, true);
+        for (int f = 0; f < 6 * 60; ++f) {
+            Frames(1);
+            nearest = std::min(nearest, std::abs(glm::dot(ahead - bike->transform()->position(),
+                                                          bike->transform()->forward())));
+        }
+        input.FeedKey(Key::W, false);
+        EXPECT_LT(nearest, 3.0f) << "it rode up to the block";
+        if (spy) {
+            EXPECT_GE(spy->hits, 1);
+            EXPECT_GT(spy->damage, 2.0f * bike->RB()->mass() * 0.05f) << "faster than 2 m/s";
+            EXPECT_EQ(spy->element, NatureElementType::Solid);
+            EXPECT_EQ(spy->stun, 2.0f);
+            EXPECT_EQ(CountLines("Vehicle Taking Damage") - before, spy->hits) << "its own feedback per hit";
+            EXPECT_GT(collide->generation(), played) << "the collide sound";
+        } else {
+            EXPECT_EQ(CountLines("Vehicle Taking Damage"), before) << "nothing to damage, so no feedback";
+            EXPECT_EQ(collide->generation(), played);
+        }
+        // Off again, and the next case starts from the spawn point.
+        input.FeedKey(Key::Space, true);
+        rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 1.0f; }, 5, kDt);
+        input.FeedKey(Key::Space, false);
+        Seconds(0.3f);
+        Tap(Key::Q);
+        Seconds(0.6f);
+        EXPECT_FALSE(player()->IsSeated());
+        GameObject::Destroy(block);
+        Frames(1);
+    }
 }
 
 }  // namespace
