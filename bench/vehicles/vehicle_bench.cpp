@@ -2,6 +2,8 @@
 // traffic around him, one traffic update and one physics step of the same scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/Vehicle/VehicleBase.h"
@@ -26,6 +28,7 @@ struct RidingScene {
     VehicleBase* bike = nullptr;
     bool throttle = true;
     int frames = 0;
+    float topSpeed = 0;
 
     RidingScene() {
         rt.BeginBuild();
@@ -59,12 +62,13 @@ struct RidingScene {
             input.FeedKey(engine::Key::Space, !throttle);
         }
         rt.Step(kFrame);
+        if (bike) topSpeed = std::max(topSpeed, bike->CurrentSpeed());
     }
     void Counters(benchmark::State& state, long allocs) {
         state.counters["allocs/iter"] =
             benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
         state.counters["seated"] = bike && bike->IsControlledByPlayer() ? 1 : 0;
-        state.counters["km/h"] = bike ? bike->CurrentSpeed() : 0;
+        state.counters["top_km/h"] = topSpeed;
         engine::TrafficSystem* traffic = engine::TrafficSystem::Instance();
         state.counters["traffic_cars"] = traffic ? traffic->activeCarCount() : 0;
         state.counters["colliders"] = physics.collisionObjectCount();

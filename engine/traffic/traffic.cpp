@@ -190,13 +190,13 @@ bool TrafficSystem::TrySpawn(Car& c, const Vec3& around) {
         c.junction = -1;
         c.queued = false;
         c.nextLane = PickNextLane(network.lanes[static_cast<size_t>(lane)].toJunction, lane);
-        Place(c);
+        Place(c, true);
         return true;
     }
     return false;
 }
 
-void TrafficSystem::Place(Car& c) {
+void TrafficSystem::Place(Car& c, bool teleport) {
     Vec3 dir(0, 0, 1);
     const Vec3 p = c.turning ? TurnPoint(c, c.s, &dir) : LanePoint(c.lane, c.s, &dir);
     const Quat q = math::LookRotation(Flat(dir));
@@ -206,7 +206,7 @@ void TrafficSystem::Place(Car& c) {
     Rigidbody* body = c.body.get();
     // The game's vehicle set-up makes its body dynamic once; in traffic it stays kinematic.
     if (body && !body->isKinematic()) body->SetKinematic(true);
-    if (body && body->inWorld()) {
+    if (body && body->inWorld() && !teleport) {
         body->MovePosition(origin);
         body->MoveRotation(q);
     }
@@ -294,8 +294,12 @@ void TrafficSystem::Step(float dt) {
             if (c.junction >= 0 && junctionHolder_[static_cast<size_t>(c.junction)] == self)
                 junctionHolder_[static_cast<size_t>(c.junction)] = -1;
             c.junction = -1;
-            c.active = false;
-            go->SetActive(false);
+            // Taken back and put out again out of sight in one go: a car that stays on never runs its
+            // switch-off and switch-on work, so a steady frame allocates nothing.
+            if (!TrySpawn(c, around)) {
+                c.active = false;
+                go->SetActive(false);
+            }
             continue;
         }
         const Vec3 dir = Flat(go->transform()->forward());

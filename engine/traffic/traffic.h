@@ -102,7 +102,9 @@ private:
     void BuildLaneInfo();
     Vec3 LanePoint(int lane, float s, Vec3* direction) const;
     Vec3 TurnPoint(const Car& c, float s, Vec3* direction) const;
-    void Place(Car& c);
+    // Puts the car's object at its place on its path; a teleport moves a kinematic body without
+    // giving it the speed of the jump.
+    void Place(Car& c, bool teleport = false);
     bool TrySpawn(Car& c, const Vec3& around);
     int PickNextLane(int junction, int fromLane);
     void StartTurn(Car& c);

@@ -5,6 +5,7 @@
 
 #include "Scripts/Vehicle/CarController.h"
 #include "city/city_layout.h"
+#include "engine/assembly/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/traffic/traffic.h"
 #include "game_fixture.h"
@@ -180,6 +181,25 @@ TEST_F(Traffic, CarsStopForTheCourierInTheirPath) {
     courier->SetPosition(courier->position() + car->transform()->right() * 8.0f);
     Seconds(3.0f);
     EXPECT_GT(traffic->cars()[static_cast<size_t>(index)].speed, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The family is built once per run; each engine that comes after the first spawns from it too.
+TEST(TrafficFamily, ServesOneEngineAfterAnother) {
+    for (int run = 0; run < 2; ++run) {
+        engine::Engine eng = engine::Engine::ForTest();
+        content::RegisterGameLayers();
+        for (const engine::Template* t : content::TrafficCarTemplates()) {
+            GameObject* car = t->Instantiate(nullptr);
+            ASSERT_NE(car, nullptr) << run;
+            EXPECT_NE(car->GetComponent<CarController>(), nullptr) << t->name();
+            EXPECT_EQ(car->name(), t->name());
+        }
+        eng.Step(1.0f / 60);
+    }
 }
 
 }  // namespace
