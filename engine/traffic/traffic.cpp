@@ -10,6 +10,8 @@
 namespace engine {
 
 namespace {
+// Where a car waits, out of everyone's way, between being taken back and put out again.
+constexpr float kHoldingDepth = -500.0f;
 Vec3 Flat(Vec3 v) {
     v.y = 0;
     return v;
@@ -294,11 +296,12 @@ void TrafficSystem::Step(float dt) {
             if (c.junction >= 0 && junctionHolder_[static_cast<size_t>(c.junction)] == self)
                 junctionHolder_[static_cast<size_t>(c.junction)] = -1;
             c.junction = -1;
-            // Taken back and put out again out of sight in one go: a car that stays on never runs its
-            // switch-off and switch-on work, so a steady frame allocates nothing.
+            // Taken back and put out again out of sight in one go, or kept far below the streets until
+            // there is room: a car that stays on never runs its switch-off and switch-on work, so a
+            // steady frame allocates nothing.
             if (!TrySpawn(c, around)) {
                 c.active = false;
-                go->SetActive(false);
+                go->transform()->SetPosition(Vec3(pos.x, kHoldingDepth, pos.z));
             }
             continue;
         }
