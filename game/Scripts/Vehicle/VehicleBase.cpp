@@ -144,6 +144,8 @@ void VehicleBase::TakeVehicleControls(MyCharacterController* controller, Charact
     if (isControlledByPlayer) return;
     MyCustomLogs::Log("TakeVehicleControls()");
     isControlledByPlayer = true;
+    // A stick held from the last ride must not steer this one before the first new input.
+    moveInput = engine::Vec2(0);
     myCharacterController = controller;
     if (VehicleSeatInfoBase* seat = vehicleInfoSeatBase.get())
         seat->AssignSeatAndSetIK(controller ? controller->transform() : nullptr, rig);
@@ -162,6 +164,8 @@ void VehicleBase::TakeVehicleControls(MyCharacterController* controller, Charact
 void VehicleBase::ReleaseVehicleControls() {
     // Released already: a second release would reach for a driver that is gone.
     if (!isControlledByPlayer) return;
+    // Nobody steers a parked vehicle: the last stick value goes with the rider.
+    moveInput = engine::Vec2(0);
     SetForThirdPerson();
     if (VehicleSeatInfoBase* seat = vehicleInfoSeatBase.get()) seat->ReleaseSeatAndSetIK();
     UnsubscribeConstrols();

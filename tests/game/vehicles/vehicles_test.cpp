@@ -215,11 +215,17 @@ TEST_F(Riding, ParkedAfterTheRideItIsHeldByItsBrakesWithNoDrive) {
     input.FeedKey(Key::Space, true);
     rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 1.0f; }, 10, kDt);
     input.FeedKey(Key::Space, false);
-    Seconds(0.3f);
+    // Full right lock, held through the exit.
+    input.FeedKey(Key::D, true);
+    Seconds(0.5f);
+    EXPECT_GT(bike->CurrentSteerAngle(), 10.0f);
     Tap(Key::Q);
     Seconds(0.6f);
     ASSERT_FALSE(bike->IsControlledByPlayer());
-    Seconds(0.3f);
+    EXPECT_EQ(bike->moveInput, engine::Vec2(0)) << "the stick goes with the rider";
+    input.FeedKey(Key::D, false);
+    Seconds(2.0f);
+    EXPECT_NEAR(bike->CurrentSteerAngle(), 0.0f, 0.5f) << "a parked vehicle's wheels straighten";
     for (WheelData& w : bike->wheelDataList) {
         EXPECT_EQ(w.wheelCollider->brakeTorque, 3000) << "held by the parked brake";
         EXPECT_EQ(w.wheelCollider->motorTorque, 0) << "no drive left on a parked vehicle";
