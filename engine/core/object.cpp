@@ -299,6 +299,12 @@ bool GameObject::persistent() const {
     return Runtime::HasCurrent() && scene_ == Runtime::Current().persistentScene();
 }
 
+void GameObject::SetTag(std::string t) {
+    if (tag_ == t) return;
+    tag_ = std::move(t);
+    if (Runtime::HasCurrent()) ++Runtime::Current().tagStamp_;
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;

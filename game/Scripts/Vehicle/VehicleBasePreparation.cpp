@@ -77,8 +77,8 @@ bool VehicleBase::PrepareBase() {
     }
     GameObject* root = gameObject();
     rb = GetOrAdd<engine::Rigidbody>(root);
-    minimapItem = GetOrAdd<MiniMapItem>(root);
-    minimapCamera = GetOrAdd<MiniMapCamera>(root);
+    minimapItem = GetOrAdd<engine::MiniMapItem>(root);
+    minimapCamera = GetOrAdd<engine::MiniMapCamera>(root);
     if (!root->GetComponent<VehicleSoundHandler>()) root->AddComponent<VehicleSoundHandler>();
     if (!root->GetComponent<VehicleGearBoxHandler>()) {
         root->AddComponent<VehicleGearBoxHandler>();

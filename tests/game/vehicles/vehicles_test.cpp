@@ -160,13 +160,13 @@ TEST_F(Riding, ExitIsRefusedAboveTwoKmh) {
         bool exits;
     };
     for (Case c : {Case{2.01f, false}, Case{2.0f, true}}) {
-        const int prompts = hud->promptsShown;
+        hud->textPromptObj->SetActive(false);
         bike->RB()->SetVelocity(bike->transform()->forward() * (c.kmh / 3.6f));
         entry->OnExitVehicle(Started());
         EXPECT_EQ(player()->IsHandingOver(), c.exits) << c.kmh;
-        EXPECT_EQ(hud->promptsShown - prompts, c.exits ? 0 : 1) << c.kmh;
+        EXPECT_EQ(hud->PromptShowing(), !c.exits) << c.kmh;
         if (!c.exits) {
-            EXPECT_EQ(hud->lastPrompt, "Stop Vehicle To Exit");
+            EXPECT_EQ(hud->PromptText(), "Stop Vehicle To Exit");
         }
     }
 }
@@ -176,9 +176,9 @@ TEST_F(Riding, APacketInHandRefusesEntry) {
     player()->playerItemHolder->holdingItemObjTrans = GameObject::Create("FoodPacket")->transform();
     const int ads = entry->ShowAd;
     GetOn(bike);
-    EXPECT_EQ(hud->lastPrompt, "Put Item In The Food Box");
+    EXPECT_EQ(hud->PromptText(), "Put Item In The Food Box");
     EXPECT_FALSE(player()->IsSeated());
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     EXPECT_EQ(entry->ShowAd, ads);
 }
 
@@ -240,7 +240,7 @@ TEST_F(Riding, TheCarSeatsItsDriverAndLeavesHimAtTheGateFacingItsWay) {
     GetOn(car);
     ASSERT_TRUE(player()->IsSeated());
     EXPECT_EQ(player()->characterAnimationHandler->animator->GetInteger("VehicleTypeIndex"), 2);
-    EXPECT_TRUE(hud->carControlsShown);
+    EXPECT_GT(hud->carControlsTrans->localScale().x, 0.0f) << "the car controls show";
     EXPECT_FALSE(hud->InteractableBtnShown(InteractableBtnType::CameraSwitch));
     EXPECT_EQ(engine::VirtualCamera::Live(), courier.cameras->VehicleThirdPersonCamera());
     // Full left at standstill: the steering wheel and the hand pivot follow the steer angle.
@@ -269,7 +269,7 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     const Vec3 pose = bike->transform()->position();
     roster->tryNewVehicleIndex = 1;
     roster->SpawnNewVehicleForNextOrder();
-    EXPECT_TRUE(hud->transitionPanelShown);
+    EXPECT_TRUE(hud->TransitionPanelShown());
     Seconds(0.35f);
     EXPECT_FALSE(player()->IsSeated()) << "out of the bike behind the fade";
     auto* car = dynamic_cast<CarController*>(roster->CurrentVehicleBase());
@@ -280,7 +280,7 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(car->IsControlledByPlayer());
     Seconds(0.6f);
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     EXPECT_FALSE(roster->IsUsingPermanentVehicle());
     EXPECT_EQ(SaveSystem::CurrentEquipedVehicle(), 0) << "the lent vehicle is not equipped";
 
@@ -294,7 +294,7 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     EXPECT_LT(glm::length(back->transform()->position() - carPose), 0.3f);
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(back->IsControlledByPlayer());
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     // An order completed on the permanent vehicle swaps nothing.
     orders->onOrderFailed.Invoke();
     Seconds(1.0f);
@@ -374,7 +374,7 @@ TEST_F(Riding, AVehicleGoneDuringTheHandOverLeavesTheCourierOnFoot) {
     EXPECT_FALSE(player()->IsSeated());
     EXPECT_TRUE(player()->IsPlayerActive()) << "controls back on foot";
     EXPECT_FALSE(player()->overrideUserInput);
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
 }
 
 // Stands where a pedestrian will: something damageable on its own collider's object.
