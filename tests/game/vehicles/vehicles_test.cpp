@@ -279,7 +279,8 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     Seconds(1.0f);
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(car->IsControlledByPlayer());
-    Seconds(0.6f);
+    // The fade lifts half a second after seating and takes its own quarter second.
+    Seconds(1.0f);
     EXPECT_FALSE(hud->TransitionPanelShown());
     EXPECT_FALSE(roster->IsUsingPermanentVehicle());
     EXPECT_EQ(SaveSystem::CurrentEquipedVehicle(), 0) << "the lent vehicle is not equipped";
@@ -294,6 +295,7 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     EXPECT_LT(glm::length(back->transform()->position() - carPose), 0.3f);
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(back->IsControlledByPlayer());
+    Seconds(0.8f);
     EXPECT_FALSE(hud->TransitionPanelShown());
     // An order completed on the permanent vehicle swaps nothing.
     orders->onOrderFailed.Invoke();

@@ -94,14 +94,15 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     Seconds(1.0f);
     EXPECT_FALSE(hud->TransitionPanelShown()) << "the fade clears after the rider is seated";
 
-    // Full throttle for 5 s along the street (the engine starts 1 s after ignition).
+    // Full throttle for 2 s along the street: no hand on the bars, so not long enough to reach the
+    // kerb's lamp posts from the slight angle the bike was left at.
     const Vec3 start = bike->transform()->position();
     input.FeedKey(Key::W, true);
-    Seconds(5.0f);
+    Seconds(2.0f);
     const float speed = bike->CurrentSpeed();
     EXPECT_GT(speed, 30.0f);
     const Vec3 travelled = bike->transform()->position() - start;
-    EXPECT_GT(travelled.z, 15.0f) << "north up the street";
+    EXPECT_GT(travelled.z, 12.0f) << "north up the street";
     EXPECT_LT(std::abs(travelled.x), 3.0f);
     EXPECT_GT(bike->transform()->up().y, 0.8f) << "still on its wheels";
 
