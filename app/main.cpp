@@ -1,12 +1,16 @@
 // courier: the game's executable. Headless runs use a virtual clock; windowed runs open a window.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/assembly/engine.h"
 #include "engine/core/log.h"
@@ -16,19 +20,63 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/render/window.h"
+#include "engine/services/services.h"
+#include "engine/ui/ui_dump.h"
 #include "gameplay/Scenes.h"
+#include "services/ServicesRoot.h"
 #include "options.h"
+#include "run_setup.h"
 
 namespace {
 
-std::string PrepareDataDir(const AppOptions& o) {
-    std::string dir = o.dataDir.empty() ? engine::DefaultDataDir("courier") : o.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) std::fprintf(stderr, "courier: cannot create the data directory %s: %s\n", dir.c_str(),
-                         ec.message().c_str());
-    return dir;
+// The services' settings: those built into the game, then the data directory's file, then --services, then the
+// single options. False (with the reason printed) when a file is unreadable or invalid.
+bool InstallServices(const AppOptions& o, const std::string& dataDir) {
+    engine::services::Settings s;
+    s.dataDir = dataDir;
+    std::string error;
+    if (!engine::services::MergeSettingsJson(content::ServiceSettingsJson(), s, error)) {
+        std::fprintf(stderr, "courier: built-in services.json: %s\n", error.c_str());
+        return false;
+    }
+    for (const std::string& file : {(std::filesystem::path(dataDir) / "services.json").string(), o.servicesFile}) {
+        if (file.empty()) continue;
+        if (!engine::services::MergeSettingsFile(file, s, error)) {
+            std::fprintf(stderr, "courier: %s\n", error.c_str());
+            return false;
+        }
+    }
+    if (!o.servicesFile.empty() && !std::filesystem::exists(o.servicesFile)) {
+        std::fprintf(stderr, "courier: cannot open %s\n", o.servicesFile.c_str());
+        return false;
+    }
+    if (!o.network.empty()) s.network = o.network;
+    if (!o.memory.empty()) s.memory = o.memory;
+    if (!o.remoteConfig.empty()) s.remoteConfigFile = o.remoteConfig;
+    engine::services::Services::Install(std::move(s));
+    return true;
 }
+
+// Writes what the UI shows into a file once the game time reaches each requested time, after the
+// frame's layout.
+class UiDumper : public engine::System {
+public:
+    explicit UiDumper(std::vector<std::pair<double, std::string>> dumps) : dumps_(std::move(dumps)) {
+        std::stable_sort(dumps_.begin(), dumps_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    void Run(engine::Stage, float) override {
+        while (next_ < dumps_.size() && engine::Time::time() + 1e-9 >= dumps_[next_].first) {
+            const auto& [at, file] = dumps_[next_++];
+            std::ofstream out(file);
+            out << engine::DumpUI(engine::Engine::Current().ui());
+            if (!out) std::fprintf(stderr, "courier: cannot write the UI dump %s\n", file.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<double, std::string>> dumps_;
+    size_t next_ = 0;
+};
 
 // Runs the loop headless: real time paced to the target frame rate, or as fast as possible.
 int RunHeadless(const AppOptions& o, engine::Runtime& rt) {
@@ -56,23 +104,19 @@ int main(int argc, char** argv) {
     AppOptions opts;
     if (auto err = ParseOptions(argc, argv, opts)) {
         std::fprintf(stderr, "courier: %s\n%s", err->c_str(), UsageText().c_str());
-        return 2;
+        return kExitUsage;
     }
     if (opts.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    const std::string dataDir = PrepareDataDir(opts);
+    const std::string dataDir = DataDirOf(opts);
+    if (opts.prefs) return engine::RunPrefsCommandIn(dataDir, opts.prefsArgs, std::cout, std::cerr);
+    engine::DataDirLock lock;  // held until the process ends
+    if (auto rc = PrepareRun(opts, dataDir, lock)) return *rc;
     const std::string storePath = (std::filesystem::path(dataDir) / "prefs.db").string();
-    if (opts.prefs) {
-        auto store = engine::MakeSqliteStore(storePath);
-        return engine::RunPrefsCommand(*store, opts.prefsArgs, std::cout, std::cerr);
-    }
-    if (!opts.logFile.empty() && !engine::Log::OpenFile(opts.logFile)) {
-        std::fprintf(stderr, "courier: cannot write the log file %s\n", opts.logFile.c_str());
-        return 1;
-    }
     engine::Random::Seed(opts.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    if (!InstallServices(opts, dataDir)) return kExitUsage;
 
     // Outlives the engine that plays it.
     std::unique_ptr<engine::InputScriptPlayer> script;
@@ -80,7 +124,7 @@ int main(int argc, char** argv) {
         auto parsed = engine::LoadInputScript(opts.script);
         if (!parsed.ok()) {
             std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), parsed.error->ToString().c_str());
-            return 2;
+            return kExitUsage;
         }
         script = std::make_unique<engine::InputScriptPlayer>(std::move(parsed.script));
     }
@@ -88,6 +132,8 @@ int main(int argc, char** argv) {
     eo.prefs = engine::MakeSqliteStore(storePath);
     eo.script = script.get();
     engine::Engine eng = opts.headless ? engine::Engine::Headless(std::move(eo)) : engine::Engine::Windowed(std::move(eo));
+    UiDumper dumper(opts.uiDumps);
+    eng.runtime().Schedule(engine::Stage::AfterLateFrame, &dumper);
     content::StartGame();
     int rc = 0;
     if (opts.headless) {
@@ -95,14 +141,15 @@ int main(int argc, char** argv) {
     } else {
         engine::render::WindowOptions w = opts.window;
         w.title = "Courier";
-        if (opts.seconds >= 0) w.quitAfter = opts.seconds;
+        if (opts.seconds >= 0) w.quitAfter = w.quitAfter < 0 ? opts.seconds : std::min(w.quitAfter, opts.seconds);
         if (opts.fast && w.fixedFrameTime <= 0) w.fixedFrameTime = 1.0f / 60.0f;
         rc = engine::render::RunWindowed(w, eng);
     }
     if (script && script->failed()) {
         std::fprintf(stderr, "courier: %s: %s\n", opts.script.c_str(), script->error()->ToString().c_str());
-        rc = 1;
+        rc = kExitFailed;
     }
+    engine::services::Services::Get().Flush();
     engine::Log::OpenFile("");
     return rc;
 }

@@ -16,6 +16,12 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string script;
+    // Services: a settings file, the network and memory cases, the remote-configuration file.
+    std::string servicesFile;
+    std::string network;
+    std::string memory;
+    std::string remoteConfig;
+    std::vector<std::pair<double, std::string>> uiDumps;  // --ui-dump T FILE: what the UI shows at game time T
     engine::render::WindowOptions window;  // --screenshot, --window and the other window options
     bool help = false;
     std::vector<std::string> prefsArgs;  // after the "prefs" subcommand

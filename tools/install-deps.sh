@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the game needs to build, run and test; skips what is there.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config git
-      libsdl2-dev libbullet-dev libimgui-dev librecast-dev nlohmann-json3-dev libglm-dev libstb-dev
+      libsdl2-dev libx11-dev libbullet-dev libimgui-dev librecast-dev nlohmann-json3-dev libglm-dev libstb-dev
       libsqlite3-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()

@@ -124,6 +124,60 @@ void BM_Resume10kTimedRoutines(benchmark::State& st) {
 }
 BENCHMARK(BM_Resume10kTimedRoutines)->Unit(benchmark::kMicrosecond);
 
+// 10,000 routines asleep for a minute: a frame should not pay for each of them.
+void BM_Frame10kSleepingRoutines(benchmark::State& st) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    auto* host = GameObject::Create("h")->AddComponent<Idle>();
+    for (int i = 0; i < 10000; ++i) host->StartCoroutine(Sleeper(60.0f));
+    rt.Step(1.0f / 60);
+    for (auto _ : st) rt.Step(1.0f / 60);
+}
+BENCHMARK(BM_Frame10kSleepingRoutines)->Unit(benchmark::kMicrosecond);
+
+// A frame that destroys one object among 1,000 that each hold a routine, a delayed call and a tween.
+void BM_FrameDestroyingOneOf1kBusyObjects(benchmark::State& st) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    auto busy = [] {
+        auto* c = GameObject::Create("busy")->AddComponent<Idle>();
+        c->StartCoroutine(Sleeper(60.0f));
+        c->Invoke("later", 60.0f, [] { g_sink = g_sink + 1; });
+        Tweens::Float(c->gameObject(), 0, 1, 60.0f, [](float v) { g_sink = g_sink + v; });
+        return c->gameObject();
+    };
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 1000; ++i) objects.push_back(busy());
+    rt.Step(1.0f / 60);
+    size_t next = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        GameObject::Destroy(objects[next]);
+        st.ResumeTiming();
+        rt.Step(1.0f / 60);
+        st.PauseTiming();
+        objects[next] = busy();
+        next = (next + 1) % objects.size();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FrameDestroyingOneOf1kBusyObjects)->Unit(benchmark::kMicrosecond);
+
+// The same frame with nothing destroyed.
+void BM_FrameWith1kBusyObjects(benchmark::State& st) {
+    Engine eng = Engine::ForTest();
+    Runtime& rt = eng.runtime();
+    for (int i = 0; i < 1000; ++i) {
+        auto* c = GameObject::Create("busy")->AddComponent<Idle>();
+        c->StartCoroutine(Sleeper(60.0f));
+        c->Invoke("later", 60.0f, [] { g_sink = g_sink + 1; });
+        Tweens::Float(c->gameObject(), 0, 1, 60.0f, [](float v) { g_sink = g_sink + v; });
+    }
+    rt.Step(1.0f / 60);
+    for (auto _ : st) rt.Step(1.0f / 60);
+}
+BENCHMARK(BM_FrameWith1kBusyObjects)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainFunctionVector10k(benchmark::State& st) {
     std::vector<std::function<void()>> v(10000, [] { g_sink = g_sink + 1; });
     for (auto _ : st)

@@ -10,12 +10,14 @@
 #include "Scripts/SoundManager.h"
 #include "city/city_layout.h"
 #include "city/city_mesh.h"
+#include "city/city_nav.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/services/services.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/Scenes.h"
 #include "gameplay/Sounds.h"
@@ -25,6 +27,17 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// The services as a returning player meets them: no consent form to answer, nothing filled (no ad
+// takes the screen), in memory; their designed delays stay as the game has them.
+void InstallServices() {
+    engine::services::Settings s;
+    s.network = "online";
+    s.memory = "ok";
+    s.consentRegion = "other";
+    s.adFill = 0;
+    engine::services::Services::Install(std::move(s));
+}
 
 bool Initialised() {
     return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize();
@@ -42,14 +55,16 @@ void BM_StartUpRealWork(benchmark::State& state) {
         {
             engine::Engine eng = engine::Engine::ForTest();
             engine::Runtime& rt = eng.runtime();
+            InstallServices();
             state.ResumeTiming();
             if (cold) {
                 // Rebuild what a fresh process would build.
-                benchmark::DoNotOptimize(content::LoadGameData(content::ContentDir() + "/data"));
+                benchmark::DoNotOptimize(content::LoadBuiltInGameData());
                 for (const char* n : SoundManager::SourceNames())
                     benchmark::DoNotOptimize(content::SynthesiseClip(n));
                 const city::CityLayout layout = city::GenerateCity();
                 benchmark::DoNotOptimize(city::BuildCityMeshes(layout));
+                benchmark::DoNotOptimize(city::LoadCityNavMesh(layout, city::kCityNavMeshPath));
             }
             content::StartGame();
             frames = 0;
@@ -73,6 +88,7 @@ void BM_GameplayIdleFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::Engine eng = engine::Engine::ForTest();
     engine::Runtime& rt = eng.runtime();
+    InstallServices();
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
     content::StartGame();
     rt.AdvanceUntil(Initialised, 30, kDt);

@@ -8,16 +8,19 @@
 #include <memory>
 #include <new>
 
+#include "Scripts/MiniMapHandler.h"
 #include "city/city_builder.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/render/minimap_painter.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "gameplay/MiniMap.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -70,6 +73,11 @@ void RunFrames(benchmark::State& state, Engine& eng, const char* name) {
         WritePng(std::string(g_shotDir) + "/" + name + ".png",
                  g_window->drawableWidth(), g_window->drawableHeight(), rgb, err);
     }
+    const MiniMapPaintStats& m = g_window->minimap().stats();
+    if (m.maps > 0) {
+        state.counters["minimapDrawCalls"] = m.drawCalls;
+        state.counters["minimapTriangles"] = m.triangles;
+    }
     const RenderStats& s = g_window->renderer().stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["shadowDrawCalls"] = s.shadowDrawCalls;
@@ -117,7 +125,25 @@ void BuildHud() {
     }
 }
 
-void CityFrames(benchmark::State& state, bool night, View view, const char* name, bool hud = false) {
+// The HUD's minimap around the player at the start, with a route to a delivery area across the city.
+void BuildMiniMapWithRoute(const Vec3& at) {
+    MiniMapHandler* map = content::BuildMiniMap(&city::DefaultCity());
+    auto* player = GameObject::Create("Player");
+    player->transform()->SetPosition(at);
+    auto* cam = GameObject::Create("MinimapCamera", player->transform())->AddComponent<MiniMapCamera>();
+    cam->transform()->SetLocalPosition(Vec3(0, 60, 0));
+    cam->size = 90;
+    auto* arrow = player->AddComponent<MiniMapItem>();
+    arrow->icon = MiniMapIcon::Arrow;
+    map->SetMiniMap(true, cam);
+    map->AddHighlightItem(arrow);
+    auto* drop = GameObject::Create("Drop")->transform();
+    drop->SetPosition(city::DefaultCity().deliveryAreas.back().position);
+    map->ShowRoute(drop);
+}
+
+void CityFrames(benchmark::State& state, bool night, View view, const char* name, bool hud = false,
+                bool minimap = false) {
     Engine eng = Engine::ForTest();
     const city::NamedPoint& start = city::DefaultCity().playerStart;
     if (view == View::Overview) {
@@ -133,11 +159,15 @@ void CityFrames(benchmark::State& state, bool night, View view, const char* name
     }
     BuildTheCity(night);
     if (hud) BuildHud();
+    if (minimap) BuildMiniMapWithRoute(start.position);
     RunFrames(state, eng, name);
 }
 void BM_CityStreetDay(benchmark::State& state) { CityFrames(state, false, View::Street, "street-day"); }
 void BM_CityStreetNight(benchmark::State& state) { CityFrames(state, true, View::Street, "street-night"); }
 void BM_CityStreetDayWithHud(benchmark::State& state) { CityFrames(state, false, View::Street, "street-hud", true); }
+void BM_CityStreetDayWithMiniMap(benchmark::State& state) {
+    CityFrames(state, false, View::Street, "street-minimap", false, true);
+}
 void BM_CityOverview(benchmark::State& state) { CityFrames(state, false, View::Overview, "overview"); }
 void BM_CityWholeInView(benchmark::State& state) { CityFrames(state, false, View::Above, "whole"); }
 void BM_CityStreetNoShadows(benchmark::State& state) {
@@ -153,6 +183,7 @@ BENCHMARK(BM_CityStreetDay)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetNight)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetNoShadows)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetDayWithHud)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CityStreetDayWithMiniMap)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityWholeInView)->Unit(benchmark::kMillisecond)->MinTime(2);
 

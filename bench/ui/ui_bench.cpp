@@ -112,8 +112,23 @@ void BM_PointerMove500(benchmark::State& st) {
         static_cast<double>(AllocCount() - before) / static_cast<double>(std::max<int64_t>(1, st.iterations()));
 }
 
+// The layout that follows the destroy of an object outside the UI (a crate, a pedestrian): it should
+// cost what a steady layout (BM_Layout500) does.
+void BM_LayoutAfterUnrelatedDestroy500(benchmark::State& st) {
+    Tree t;
+    for (auto _ : st) {
+        st.PauseTiming();
+        GameObject* crate = GameObject::Create("Crate");
+        GameObject::Destroy(crate);
+        t.rt.Step(1.0f / 60);  // lays out, then destroys the crate at the end of the frame
+        st.ResumeTiming();
+        t.ui.Layout();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LayoutAfterUnrelatedDestroy500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointerMove500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Layout500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HitTest500)->Unit(benchmark::kMicrosecond);

@@ -104,11 +104,14 @@ void ApplyCityLook(GameObject* cityRoot, bool night) {
         float intensity;
         Color ambient, fog;
         float fogStart, fogEnd;
+        float exposure;
     };
-    static constexpr Look kDay{Color(1.0f, 0.97f, 0.9f, 1.0f), 1.0f, Color(0.45f, 0.5f, 0.6f, 1.0f),
-                               Color(0.7f, 0.8f, 0.9f, 1.0f), 150.0f, 500.0f};
+    // Day: a bright sky fill, so a street in a building's shadow still reads, and a softer sun, so a sunlit
+    // plaza keeps its colour under the renderer's highlight roll-off.
+    static constexpr Look kDay{Color(1.0f, 0.97f, 0.9f, 1.0f), 0.8f, Color(0.64f, 0.68f, 0.76f, 1.0f),
+                               Color(0.7f, 0.8f, 0.9f, 1.0f), 150.0f, 500.0f, 1.0f};
     static constexpr Look kNight{Color(0.55f, 0.62f, 0.85f, 1.0f), 0.25f, Color(0.12f, 0.14f, 0.22f, 1.0f),
-                                 Color(0.05f, 0.06f, 0.1f, 1.0f), 60.0f, 320.0f};
+                                 Color(0.05f, 0.06f, 0.1f, 1.0f), 60.0f, 320.0f, 1.0f};
     static constexpr Color kNightSky{0.04f, 0.05f, 0.1f, 1.0f};
     const Look& look = night ? kNight : kDay;
     sun->lampsLit = night;
@@ -116,6 +119,7 @@ void ApplyCityLook(GameObject* cityRoot, bool night) {
     sun->color = look.color;
     sun->intensity = look.intensity;
     sun->ambient = look.ambient;
+    sun->exposure = look.exposure;
     sun->fogColor = look.fog;
     sun->fogStart = look.fogStart;
     sun->fogEnd = look.fogEnd;

@@ -1,8 +1,6 @@
 #include "gameplay/DataAssets.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -62,16 +60,6 @@ json ParseText(std::string_view text, GameData& out, const char* file) {
     return doc;
 }
 
-std::string ReadFile(const std::string& path, GameData& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Refuse(out, "cannot open " + path);
-        return {};
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 }  // namespace
 
 std::vector<OrderInfoSO*> GameData::OrderItemList() const {
@@ -208,21 +196,22 @@ bool ParseAchievements(std::string_view text, GameData& out) {
     return true;
 }
 
-GameData LoadGameData(const std::string& dataDir) {
+GameData LoadBuiltInGameData() {
     GameData data;
-    ParseOrderItems(ReadFile(dataDir + "/order_items.json", data), data);
-    ParseVehicles(ReadFile(dataDir + "/vehicles.json", data), data);
-    ParseProfiles(ReadFile(dataDir + "/player_profiles.json", data), data);
-    ParseAchievements(ReadFile(dataDir + "/achievements.json", data), data);
+    auto read = [&](const char* name) {
+        const std::string_view text = BuiltInDataFile(name);
+        if (text.empty()) Refuse(data, std::string("no built-in data file ") + name);
+        return text;
+    };
+    ParseOrderItems(read("order_items.json"), data);
+    ParseVehicles(read("vehicles.json"), data);
+    ParseProfiles(read("player_profiles.json"), data);
+    ParseAchievements(read("achievements.json"), data);
     return data;
 }
 
-std::string ContentDir() {
-    return COURIER_CONTENT_DIR;
-}
-
 GameData& Data() {
-    static GameData data = LoadGameData(ContentDir() + "/data");
+    static GameData data = LoadBuiltInGameData();
     return data;
 }
 

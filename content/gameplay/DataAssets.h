@@ -2,6 +2,7 @@
 // The designer data assets, loaded once from JSON under the content folder and shared by reference.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Scripts/DataAssets/AchievementTypeSO/AchievemenTypeBaseSO.h"
@@ -29,10 +30,10 @@ bool ParseVehicles(std::string_view text, GameData& out);
 bool ParseProfiles(std::string_view text, GameData& out);
 bool ParseAchievements(std::string_view text, GameData& out);
 
-// Loads every data file of a folder.
-GameData LoadGameData(const std::string& dataDir);
-// The game's data, loaded from COURIER_CONTENT_DIR/data at first use.
+// The text of a file of content/data as built into the executable; empty for an unknown name.
+std::string_view BuiltInDataFile(std::string_view name);
+GameData LoadBuiltInGameData();
+// The game's data, from the built-in files at first use.
 GameData& Data();
-std::string ContentDir();
 
 }  // namespace content

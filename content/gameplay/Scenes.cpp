@@ -2,6 +2,7 @@
 
 #include "Scripts/FPSDisplay.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
@@ -21,44 +22,21 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/visual.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Hud.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
+#include "npc/Pedestrians.h"
 #include "player/Courier.h"
+#include "services/ServicesRoot.h"
+#include "ui/UiParts.h"
+#include "vehicles/Traffic.h"
 #include "vehicles/Vehicles.h"
 
 namespace content {
-
-namespace {
-
-// Until the consent flow exists the first scene moves on to the splash by itself, one frame in.
-class ConsentPlaceholder : public engine::Component {
-public:
-    void Start() override { StartCoroutine(MoveOn()); }
-
-private:
-    engine::Routine MoveOn() {
-        co_await engine::NextFrame{};
-        engine::SceneManager::LoadScene(1);
-    }
-};
-
-engine::GameObject* Child(const char* name, engine::GameObject* parent) {
-    return engine::GameObject::Create(name, parent->transform());
-}
-
-// A UI element anchored at a point of its parent (fractions, y up) with a size in canvas units.
-engine::GameObject* UiChild(const char* name, engine::GameObject* parent, engine::Vec2 anchor = {0.5f, 0.5f},
-                            engine::Vec2 size = {100, 100}) {
-    engine::GameObject* go = Child(name, parent);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->sizeDelta = size;
-    return go;
-}
-
-}  // namespace
 
 const engine::Template& FoodPacketTemplate() {
     static const engine::Template t("FoodPacket", [](engine::GameObject* root) {
@@ -70,28 +48,52 @@ const engine::Template& FoodPacketTemplate() {
     return t;
 }
 
+namespace {
+// A customer point: the spot the customer stands on, a glow on the ground, an arrow above, and a
+// trigger volume the detectors find (tagged so the camera cone knows which kind it is).
+template <class Point>
+void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor) {
+    RegisterGameLayers();
+    root->SetTag(tag);
+    root->SetLayer(kInteractableLayer);
+    auto* marker = root->AddComponent<ObjectToPool>();
+    auto* volume = root->AddComponent<engine::BoxCollider>();
+    volume->SetSize(engine::Vec3(2.4f, 2.4f, 2.4f));
+    volume->SetCenter(engine::Vec3(0, 1.2f, 0));
+    volume->SetTrigger(true);
+    engine::GameObject* spot = Child("CustomerSpawnPos", root);
+    engine::GameObject* glow = Child("GlowArea", root);
+    auto* disc = glow->AddComponent<engine::MeshRenderer>();
+    disc->shape = engine::Shape::Cylinder;
+    disc->size = engine::Vec3(2.0f, 0.05f, 2.0f);
+    disc->color = glowColor;
+    glow->SetActive(false);
+    engine::GameObject* arrow = Child("Arrow", root);
+    arrow->transform()->SetLocalPosition(engine::Vec3(0, 2.6f, 0));
+    auto* cone = arrow->AddComponent<engine::MeshRenderer>();
+    cone->size = engine::Vec3(0.35f, 0.5f, 0.35f);
+    cone->color = glowColor;
+    arrow->SetActive(false);
+    auto* point = root->AddComponent<Point>();
+    point->col = volume;
+    point->objectToPool = marker;
+    point->customerSpawnPos = spot->transform();
+    point->glowAreaObj = glow;
+    point->arrowObj = arrow;
+    point->detectRadius = 5;
+}
+}  // namespace
+
 const engine::Template& PickUpPointTemplate() {
     static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
-        root->SetTag("PickUp");
-        root->AddComponent<ObjectToPool>();
-        root->AddComponent<PickUpInteractablePoint>();
-        auto* mesh = root->AddComponent<engine::MeshRenderer>();
-        mesh->shape = engine::Shape::Cylinder;
-        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
-        mesh->color = engine::Color(0.2f, 0.8f, 0.3f, 0.6f);
+        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f));
     });
     return t;
 }
 
 const engine::Template& DropPointTemplate() {
     static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
-        root->SetTag("DropUp");
-        root->AddComponent<ObjectToPool>();
-        root->AddComponent<DropInteractablePoint>();
-        auto* mesh = root->AddComponent<engine::MeshRenderer>();
-        mesh->shape = engine::Shape::Cylinder;
-        mesh->size = engine::Vec3(2.0f, 0.05f, 2.0f);
-        mesh->color = engine::Color(0.9f, 0.7f, 0.1f, 0.6f);
+        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f));
     });
     return t;
 }
@@ -137,7 +139,9 @@ void BuildConsentScene() {
     manager->loadingGameAssetsText = step;
 
     engine::GameObject* fps = engine::GameObject::Create("FPSDisplay");
-    fps->AddComponent<engine::Canvas>()->sortingOrder = 200;
+    auto* fpsCanvas = fps->AddComponent<engine::Canvas>();
+    fpsCanvas->sortingOrder = 200;
+    fpsCanvas->diagnostic = true;  // shown with F2 or --frame-rate, never to a player unasked
     fps->AddComponent<engine::RectTransform>();
     auto* overlay = fps->AddComponent<FPSDisplay>();
     auto* info = UiChild("InfoText", fps, {0.0f, 1.0f}, {420, 110})->AddComponent<engine::Text>();
@@ -146,7 +150,9 @@ void BuildConsentScene() {
     info->SetFontSize(22);
     overlay->infoText = info;
 
-    engine::GameObject::Create("Consent")->AddComponent<ConsentPlaceholder>();
+    // The services of the whole run, then the consent flow that moves the game on to the splash.
+    BuildServicesRoot();
+    BuildConsentFlow();
 }
 
 void BuildSplashScene() {
@@ -169,11 +175,14 @@ void BuildGameplayScene() {
     engine::GameObject* spawn = engine::GameObject::Create("SpawnPos");
     engine::Transform* start = cityRoot ? cityRoot->transform()->Find(city::kPlayerStartName) : nullptr;
     spawn->transform()->SetPosition(start ? start->position() : engine::Vec3(kSpawnX, 0.0f, kSpawnZ));
+    const city::CityData* cityData = cityRoot ? cityRoot->GetComponent<city::CityData>() : nullptr;
+    BuildMiniMap(cityData && cityData->layout ? cityData->layout.get() : nullptr);
     // The walking courier with its input hub and camera rigs, standing at the start on ground it can walk.
     AddCityColliders(cityRoot);
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
-    engine::GameObject* onFoot = BuildOnFootControls();
+    GameplayUIManager* hud = BuildHud();
+    if (cityData) BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
 
@@ -181,17 +190,7 @@ void BuildGameplayScene() {
     inventory->packetObjPrefab = &FoodPacketTemplate();
     inventory->avatarIMGList = data.avatars;
 
-    engine::GameObject* soundRoot = engine::GameObject::Create("SoundManager");
-    auto* sound = soundRoot->AddComponent<SoundManager>();
-    const auto& names = SoundManager::SourceNames();
-    auto fields = sound->Sources();
-    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
-        auto* src = Child(names[i], soundRoot)->AddComponent<engine::AudioSource>();
-        src->clip = SoundClipFor(names[i]);
-        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
-        src->volume = i == 0 ? 0.6f : 1.0f;
-        *fields[i] = src;
-    }
+    BuildSoundManager();
 
     auto* orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
     orders->pickUpInteractablePoint = &PickUpPointTemplate();
@@ -201,6 +200,8 @@ void BuildGameplayScene() {
     orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
     orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
 
+    // Road traffic on the city's lanes, filled around the courier at start-up.
+    BuildTraffic(cityRoot);
     // The vehicles: the roster, first spawned by the garage's initialisation at the spawn point.
     engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
     auto* roster = engine::GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();
@@ -212,14 +213,12 @@ void BuildGameplayScene() {
         vehicleSpawn = fallback->transform();
     }
     roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
-    engine::GameObject* hudRoot = engine::GameObject::Create("GameplayUIManager");
-    auto* hud = hudRoot->AddComponent<GameplayUIManager>();
-    hud->vehicleSelection = engine::GameObject::Create("VehicleSelection", hudRoot->transform())
+    hud->vehicleSelection = engine::GameObject::Create("VehicleSelection", hud->transform())
                                 ->AddComponent<VehicleSelection>();
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();
-    if (engine::Transform* dot = onFoot->transform()->Find(kAimDotName))
+    if (engine::Transform* dot = hud->playerControlsTrans->Find(kAimDotName))
         gameplay->DotImage = dot->gameObject()->GetComponent<engine::Image>();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "Scripts/SoundManager.h"
 #include "engine/audio/audio_source.h"
 
 namespace content {
@@ -203,6 +204,21 @@ std::shared_ptr<engine::AudioMixer> GameMixer() {
 
 const char* MixerGroupFor(std::string_view sourceName) {
     return sourceName == "gameplayBGSFX" ? "Music" : "Sound";
+}
+
+SoundManager* BuildSoundManager() {
+    engine::GameObject* root = engine::GameObject::Create("SoundManager");
+    auto* sound = root->AddComponent<SoundManager>();
+    const auto& names = SoundManager::SourceNames();
+    auto fields = sound->Sources();
+    for (int i = 0; i < SoundManager::kSourceCount; ++i) {
+        auto* src = engine::GameObject::Create(names[i], root->transform())->AddComponent<engine::AudioSource>();
+        src->clip = SoundClipFor(names[i]);
+        src->outputAudioMixerGroup = GameMixer()->FindGroup(MixerGroupFor(names[i]));
+        src->volume = i == 0 ? 0.6f : 1.0f;
+        *fields[i] = src;
+    }
+    return sound;
 }
 
 }  // namespace content

@@ -6,6 +6,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 
+class SoundManager;
+
 namespace content {
 
 // The clip of a named source (built on first use and shared); a tone for names it does not know.
@@ -19,5 +21,7 @@ const char* MixerGroupFor(std::string_view sourceName);
 // The game's mixer: groups "Sound" and "Music", their volumes exposed under the same names.
 // The settings object takes it over when it exists.
 std::shared_ptr<engine::AudioMixer> GameMixer();
+// The gameplay scene's sound manager with a source of its clip for each named field.
+SoundManager* BuildSoundManager();
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/Character/Controller/ThirdPersonHandler.h"
 #include "Scripts/ControlsInputManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/MiniMapHandler.h"
 #include "Scripts/PlayerInteractionHandler.h"
 #include "Scripts/PlayerItemHolder.h"
@@ -18,6 +19,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid.h"
 #include "engine/anim/rig.h"
+#include "engine/camera/camera_collider.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
 #include "gameplay/DataAssets.h"
+#include "ui/UiParts.h"
 
 namespace content {
 
@@ -81,6 +84,12 @@ engine::TwoBoneIKConstraint* Limb(Transform* rig, const char* name, const engine
 }
 
 }  // namespace
+
+engine::LayerMask CameraSolidLayers() {
+    return engine::Physics::kDefaultRaycastLayers &
+           ~(engine::LayerBit(kPlayerLayer) | engine::LayerBit(kInteractableLayer) |
+             engine::LayerBit(kVehicleComponentLayer) | engine::LayerBit(kWheelColliderLayer));
+}
 
 void RegisterGameLayers() {
     const std::pair<int, const char*> layers[] = {{kPlayerLayer, "Player"},
@@ -197,6 +206,8 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     thirdRig->lookAtOffset = Vec3(0, 1.4f, 0);
     auto* offset = third->AddComponent<engine::VirtualCameraOffset>();
     offset->offset = Vec3(0, 0, 0);
+    const engine::LayerMask solid = CameraSolidLayers();
+    third->AddComponent<engine::CameraCollider>()->collideAgainst = solid;
 
     GameObject* vehicleThird = Child("VehicleThirdPersonCamera", root->transform());
     auto* vehicleRig = vehicleThird->AddComponent<engine::VirtualCamera>();
@@ -205,6 +216,7 @@ CameraSwitcher* BuildCameraRigs(const Vec3& playerPosition, const engine::Quat& 
     vehicleRig->orbitHeight = 1.2f;
     vehicleRig->yAxis = {12.0f, -10.0f, 60.0f, false, 60.0f, 0, false};
     vehicleRig->xAxis.maxSpeed = 12.0f;
+    vehicleThird->AddComponent<engine::CameraCollider>()->collideAgainst = solid;
 
     GameObject* first = Child("FirstPersonCamera", root->transform());
     auto* firstRig = first->AddComponent<engine::VirtualCamera>();
@@ -298,9 +310,15 @@ GameObject* BuildCourierCharacter(Transform* parent, const Vec3& position, const
     auto* scan = player->AddComponent<PlayerInteractionHandler>();
     scan->vehicleDetectionLayer = engine::LayerBit(kInteractableLayer);
     auto* holder = player->AddComponent<PlayerItemHolder>();
-    auto* minimapItem = player->AddComponent<MiniMapItem>();
-    auto* minimapCamera = Child("MinimapCamera", player->transform())->AddComponent<MiniMapCamera>();
+    // The player's arrow, always up on a map that turns with the courier.
+    auto* minimapItem = player->AddComponent<engine::MiniMapItem>();
+    minimapItem->icon = engine::MiniMapIcon::Arrow;
+    minimapItem->rotateWithObject = true;
+    minimapItem->color = engine::Color::FromHex(0xFFB020);
+    minimapItem->size = 0.14f;
+    auto* minimapCamera = Child("MinimapCamera", player->transform())->AddComponent<engine::MiniMapCamera>();
     minimapCamera->transform()->SetLocalPosition(Vec3(0, 60.0f, 0));
+    minimapCamera->size = 90.0f;
 
     auto* c = player->AddComponent<MyCharacterController>();
     c->heroStats = Data().hero;
@@ -333,30 +351,26 @@ Courier BuildCourier(Transform* parent, const Vec3& position, const engine::Quat
     return out;
 }
 
-GameObject* BuildOnFootControls() {
+GameObject* BuildOnFootControls(Transform* parent) {
     BuildScope scope;
-    GameObject* root = GameObject::Create("OnFootControls");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->scaleMode = engine::ScaleMode::ScaleWithScreenSize;
-    canvas->sortingOrder = 10;
+    GameObject* root = GameObject::Create(kOnFootControlsName, parent);
+    if (!parent) {
+        auto* canvas = root->AddComponent<engine::Canvas>();
+        canvas->scaleMode = engine::ScaleMode::ScaleWithScreenSize;
+        canvas->sortingOrder = 10;
+    }
     root->AddComponent<engine::RectTransform>()->Stretch();
 
-    auto ui = [](const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                 engine::Color color) {
-        GameObject* go = GameObject::Create(name, parent->transform());
-        auto* rt = go->AddComponent<engine::RectTransform>();
-        rt->SetAnchors(anchor, anchor);
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
-        go->AddComponent<engine::Image>()->color = color;
-        return go;
+    auto typed = [](GameObject* go, InteractableBtnType type) {
+        go->AddComponent<InteractableBtn>()->interactableBtnType = type;
     };
     GameObject* stickGo =
-        ui("JoyStick", root, Vec2(0, 0), Vec2(220, 220), Vec2(260, 260), engine::Color(1, 1, 1, 0.18f));
+        UiImage("JoyStick", root, Vec2(0, 0), Vec2(260, 260), engine::Color(1, 1, 1, 0.18f), Vec2(220, 220))
+            ->gameObject();
+    typed(stickGo, InteractableBtnType::JoyStick);
     auto* stick = stickGo->AddComponent<engine::OnScreenStickControl>(kStickControl, 90.0f);
-    GameObject* knob =
-        ui("Knob", stickGo, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(110, 110), engine::Color(1, 1, 1, 0.55f));
-    knob->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* knob = UiImage("Knob", stickGo, Vec2(0.5f, 0.5f), Vec2(110, 110), engine::Color(1, 1, 1, 0.55f));
+    knob->raycastTarget = false;
     stick->knob = knob->GetComponent<engine::RectTransform>();
 
     struct Btn {
@@ -364,28 +378,24 @@ GameObject* BuildOnFootControls() {
         const char* label;
         Vec2 pos;
         engine::Color color;
+        InteractableBtnType type;
     };
     const Btn buttons[] = {
-        {"EnterVehicle", "Enter", Vec2(-150, 330), engine::Color(0.2f, 0.7f, 0.3f, 0.7f)},
-        {"PickNDrop", "Pick / Drop", Vec2(-150, 180), engine::Color(0.95f, 0.6f, 0.1f, 0.7f)},
-        {"CameraSwitch", "Camera", Vec2(-300, 180), engine::Color(0.3f, 0.5f, 0.9f, 0.7f)},
+        {"EnterVehicle", "Enter", Vec2(-150, 330), engine::Color(0.2f, 0.7f, 0.3f, 0.7f),
+         InteractableBtnType::EnterVehicle},
+        {"PickNDrop", "Pick / Drop", Vec2(-150, 180), engine::Color(0.95f, 0.6f, 0.1f, 0.7f),
+         InteractableBtnType::PickNDrop},
+        {"CameraSwitch", "Camera", Vec2(-300, 180), engine::Color(0.3f, 0.5f, 0.9f, 0.7f),
+         InteractableBtnType::CameraSwitch},
     };
     for (const Btn& b : buttons) {
-        GameObject* go = ui(b.action, root, Vec2(1, 0), b.pos, Vec2(130, 130), b.color);
+        GameObject* go = UiImage(b.action, root, Vec2(1, 0), Vec2(130, 130), b.color, b.pos)->gameObject();
         go->AddComponent<engine::OnScreenButtonControl>(OnScreenName(b.action));
-        GameObject* labelGo = GameObject::Create("Label", go->transform());
-        labelGo->AddComponent<engine::RectTransform>()->Stretch();
-        auto* label = labelGo->AddComponent<engine::Text>();
-        label->SetText(b.label);
-        label->SetFontSize(26);
-        label->SetFontStyle(engine::FontStyle::Bold);
-        label->alignment = engine::TextAnchor::MiddleCenter;
-        label->raycastTarget = false;  // the press belongs to the button
+        typed(go, b.type);
+        UiLabel("Label", go, b.label, 26, engine::TextAnchor::MiddleCenter, true);
     }
     // The aiming dot the camera cone colours; it takes no touches.
-    GameObject* dot =
-        ui(kAimDotName, root, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(14, 14), engine::Color::White());
-    dot->GetComponent<engine::Image>()->raycastTarget = false;
+    UiImage(kAimDotName, root, Vec2(0.5f, 0.5f), Vec2(14, 14), engine::Color::White())->raycastTarget = false;
     return root;
 }
 

@@ -24,6 +24,8 @@ inline constexpr int kInteractableLayer = 9;
 inline constexpr int kVehicleComponentLayer = 10;
 inline constexpr int kWheelColliderLayer = 11;
 inline constexpr int kGroundLayer = 12;
+// What keeps the camera rigs out: buildings and the ground, not the courier, vehicles or pick-ups.
+engine::LayerMask CameraSolidLayers();
 
 // The courier's animation graph: a locomotion blend on "MovementMagnitude" (idle 0, walk 0.5,
 // run 1), fall and seated poses, and an upper-body holding layer (index 1).
@@ -50,10 +52,12 @@ engine::GameObject* BuildCourierCharacter(engine::Transform* parent, const engin
                                           const engine::Quat& rotation);
 Courier BuildCourier(engine::Transform* parent, const engine::Vec3& position, const engine::Quat& rotation);
 
-// The on-foot on-screen joystick and buttons, bound to the same actions, and the aiming dot
-// (a child named kAimDotName with an Image), on a HUD canvas.
+// The on-foot on-screen joystick and buttons, bound to the same actions and marked with their HUD
+// button types, and the aiming dot (a child named kAimDotName with an Image): a control group under
+// parent, or with no parent on a canvas of its own.
 inline constexpr const char* kAimDotName = "AimDot";
-engine::GameObject* BuildOnFootControls();
+inline constexpr const char* kOnFootControlsName = "PlayerControls";
+engine::GameObject* BuildOnFootControls(engine::Transform* parent = nullptr);
 
 // Static colliders for the city's ground and collision boxes (once per city root).
 void AddCityColliders(engine::GameObject* cityRoot);

@@ -494,18 +494,25 @@ const std::vector<const engine::Template*>& TrafficCarTemplates() {
             {"TrafficVanGrey", Vec3(1.95f, 1.2f, 4.8f), Color(0.5f, 0.52f, 0.55f), 1700},
             {"TrafficCarYellow", Vec3(1.8f, 0.8f, 4.4f), Color(0.95f, 0.78f, 0.1f), 1250},
         };
+        // Templates of the run, not of one engine: the family outlives every engine that spawns it.
+        static std::vector<engine::Template> templates = [] {
+            std::vector<engine::Template> t;
+            t.reserve(std::size(kinds));
+            for (const Kind& k : kinds) {
+                const Kind* kind = &k;
+                t.emplace_back(k.name, [kind](GameObject* root) {
+                    CarLook look;
+                    look.bodySize = kind->size;
+                    look.paint = kind->paint;
+                    look.mass = kind->mass;
+                    look.rideable = false;
+                    BuildCar(root, look, InfoNamed("Car"));
+                });
+            }
+            return t;
+        }();
         std::vector<const engine::Template*> out;
-        for (const Kind& k : kinds) {
-            const Kind* kind = &k;
-            out.push_back(engine::Template::Register(k.name, [kind](GameObject* root) {
-                CarLook look;
-                look.bodySize = kind->size;
-                look.paint = kind->paint;
-                look.mass = kind->mass;
-                look.rideable = false;
-                BuildCar(root, look, InfoNamed("Car"));
-            }));
-        }
+        for (const engine::Template& t : templates) out.push_back(&t);
         return out;
     }();
     return family;

@@ -12,6 +12,7 @@ Engine::Engine(AudioSystem::Output audio, EngineOptions options)
     g_engine = this;
     Prefs::Install(std::move(options.prefs));
     input_.SetScriptPlayer(options.script);
+    runtime_.Provide<CameraObstacles>(&cameraObstacles_);
 
     // The frame order. The runtime's own work sits between the stages (see Stage):
     //   input events       input, then the audio clock
@@ -26,7 +27,18 @@ Engine::Engine(AudioSystem::Output audio, EngineOptions options)
     runtime_.Schedule(Stage::AfterLateFrame, &audio_);
 }
 
-Engine::~Engine() { g_engine = previous_; }
+Engine::~Engine() {
+    runtime_.Withdraw<CameraObstacles>(&cameraObstacles_);
+    g_engine = previous_;
+}
+
+std::optional<float> PhysicsCameraObstacles::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
+                                                        float maxDistance, uint32_t layerMask) {
+    RaycastHit hit;
+    if (!Physics::SphereCast(origin, radius, dir, hit, maxDistance, layerMask, QueryTriggerInteraction::Ignore))
+        return std::nullopt;
+    return hit.distance;
+}
 
 Engine Engine::Headless(EngineOptions options) { return Engine(AudioSystem::Output::Silent, std::move(options)); }
 Engine Engine::Windowed(EngineOptions options) { return Engine(AudioSystem::Output::Device, std::move(options)); }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/audio/audio_system.h"
+#include "engine/camera/camera_collider.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input_system.h"
@@ -22,6 +23,13 @@ struct EngineOptions {
     std::unique_ptr<PrefStore> prefs;
     // Timed input played at the end of each input stage (not owned).
     InputScriptPlayer* script = nullptr;
+};
+
+// The camera rigs' obstacles are the physics world's solid colliders.
+class PhysicsCameraObstacles final : public CameraObstacles {
+public:
+    std::optional<float> SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                                    uint32_t layerMask) override;
 };
 
 class Engine {
@@ -68,6 +76,7 @@ private:
     UISystem ui_;
     UIInputBridge uiInput_;
     AudioSystem audio_;
+    PhysicsCameraObstacles cameraObstacles_;
     System* renderer_ = nullptr;
     Engine* previous_ = nullptr;
 };

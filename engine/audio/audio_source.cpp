@@ -86,6 +86,7 @@ void AudioSource::Play() {
     playing_ = true;
     paused_ = false;
     position_ = 0;
+    ++playCount_;
     generation_ = ++gGeneration;
 }
 
@@ -107,11 +108,11 @@ void AudioSource::SetTime(float seconds) {
     generation_ = ++gGeneration;
 }
 
-float AudioSource::effectiveGain() const {
+float AudioSource::gainBeforeListener() const {
     if (mute) return 0.0f;
     float g = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     if (outputAudioMixerGroup) g *= outputAudioMixerGroup->Gain();
-    return g * AudioListener::volume() * DistanceAttenuation();
+    return g * DistanceAttenuation();
 }
 
 float AudioSource::DistanceAttenuation() const {
@@ -128,12 +129,14 @@ float AudioSource::DistanceAttenuation() const {
     return 1.0f - blend + blend * heard;
 }
 
+float AudioSource::effectiveGain() const { return gainBeforeListener() * AudioListener::volume(); }
+
 bool AudioSource::audible() const {
     return isPlaying() && (ignoreListenerPause || !AudioListener::pause()) && effectiveGain() > 0.0f;
 }
 
-void AudioSource::Advance(float dt) {
-    if (!isPlaying() || (AudioListener::pause() && !ignoreListenerPause)) return;
+void AudioSource::Advance(float dt, bool listenerPaused) {
+    if (!isPlaying() || (listenerPaused && !ignoreListenerPause)) return;
     if (!clip || clip->empty()) {
         playing_ = false;
         return;

@@ -48,19 +48,24 @@ public:
     void UnPause();
     // Playing or waiting for the listener to resume; false once paused, stopped or past the end of a one-shot.
     bool isPlaying() const { return playing_ && !paused_; }
+    // How many times Play has started it (tests tell one-shot sounds apart by it).
+    uint64_t playCount() const { return playCount_; }
     float time() const { return static_cast<float>(position_ / AudioClip::kSampleRate); }
     void SetTime(float seconds);
     double positionFrames() const { return position_; }
     // What the mix gives this source now: volume x group chain x listener volume x distance
     // attenuation (0 when muted).
     float effectiveGain() const;
+    // The same before the listener volume, which the audio system reads once for all its sources.
+    float gainBeforeListener() const;
     // The distance share of the gain: 1 for a source not in the world or with no listener placed.
     float DistanceAttenuation() const;
     // Whether it would be heard now (playing, not held by the listener pause, gain above zero).
     bool audible() const;
 
-    // Moves the play position on by dt seconds of real time (the audio system calls this every frame).
-    void Advance(float dt);
+    // Moves the play position on by dt seconds of real time (the audio system calls this every frame,
+    // with the listener's pause read once for all its sources).
+    void Advance(float dt, bool listenerPaused);
     uint32_t generation() const { return generation_; }
     int voiceSlot() const { return voiceSlot_; }
 
@@ -76,6 +81,7 @@ public:
 private:
     void Unregister();
     bool playing_ = false;
+    uint64_t playCount_ = 0;
     bool paused_ = false;
     bool registered_ = false;
     double position_ = 0;  // frames of the clip

@@ -29,7 +29,8 @@ void AudioSystem::Run(Stage stage, float dt) {
 
 void AudioSystem::Advance(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    for (AudioSource* s : AudioSource::All()) s->Advance(dt);
+    const bool listenerPaused = AudioListener::pause();
+    for (AudioSource* s : AudioSource::All()) s->Advance(dt, listenerPaused);
 }
 
 void AudioSystem::Publish() {
@@ -41,6 +42,8 @@ void AudioSystem::Publish() {
     for (auto& v : snapshot_.voices) v.active = false;
     int count = 0;
     const bool device = deviceOpen();
+    const bool listenerPaused = AudioListener::pause();
+    const float listenerVolume = AudioListener::volume();
     for (AudioSource* s : AudioSource::All()) {
         const int slot = s->voiceSlot();
         if (slot < 0) continue;
@@ -49,10 +52,10 @@ void AudioSystem::Publish() {
         v.clip = clip;
         v.generation = s->generation();
         v.startFrame = s->positionFrames();
-        v.gain = s->effectiveGain();
+        v.gain = s->gainBeforeListener() * listenerVolume;
         v.pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.0f, 3.0f) : 1.0f;
         v.loop = s->loop;
-        v.active = s->isPlaying() && (s->ignoreListenerPause || !AudioListener::pause());
+        v.active = s->isPlaying() && (s->ignoreListenerPause || !listenerPaused);
         count = std::max(count, slot + 1);
         if (device && clip && retainedSet_.insert(clip).second) retained_.push_back(s->clip);
     }

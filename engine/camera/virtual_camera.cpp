@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/camera_collider.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
 
@@ -76,6 +77,7 @@ void VirtualCamera::UpdateState(float dt) {
         yAxis.Update(dt);
     }
     bool aimAtFollow = false;
+    Vec3 inView = l ? l->position() + lookAtOffset : f ? f->position() : p.position;  // what must stay in sight
     if (f) {
         const Vec3 target = f->position();
         switch (orbit) {
@@ -87,6 +89,7 @@ void VirtualCamera::UpdateState(float dt) {
                 const Quat r = math::Euler(yAxis.value, xAxis.value, 0);
                 p.position = pivot + r * Vec3(0, 0, -orbitRadius);
                 p.rotation = r;
+                if (!l) inView = pivot;
                 break;
             }
             case OrbitStyle::ThreeRings: {
@@ -107,6 +110,9 @@ void VirtualCamera::UpdateState(float dt) {
         if (glm::dot(aim, aim) > 1e-10f) p.rotation = math::LookRotation(aim);
     }
     if (auto* off = GetComponent<VirtualCameraOffset>()) p.position += p.rotation * off->offset;
+    // Pulled in along the line to what it looks at, so the aim stays the same.
+    if (auto* collider = GetComponent<CameraCollider>(); collider && (f || l))
+        p.position = collider->Resolve(inView, p.position, dt);
     if (!math::IsFinite(p.position) || !math::IsFinite(p.rotation)) return;  // keep the last good pose
     state_ = p;
     self->SetPositionAndRotation(p.position, p.rotation);

@@ -137,7 +137,7 @@ public:
             if (e.fn) e.fn(args...);
         }
         --l.depth;
-        l.Compact();
+        if (l.removedCount > 0) l.Compact();
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -166,18 +166,21 @@ private:
         std::deque<Entry> entries;
         uint64_t nextId = 1;
         int depth = 0;
+        size_t removedCount = 0;  // marked removed and still in entries: a raise compacts only then
         void Remove(uint64_t id) override {
             for (Entry& e : entries)
                 if (e.id == id) MarkRemoved(e);
             Compact();
         }
         void MarkRemoved(Entry& e) {
+            if (!e.removed) ++removedCount;
             e.removed = true;
             if (depth == 0) e.removedBefore = true;
         }
         void Compact() {
             if (depth > 0) return;
             std::erase_if(entries, [](const Entry& e) { return e.removed || !e.OwnerAlive(); });
+            removedCount = 0;
         }
     };
 

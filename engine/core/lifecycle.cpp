@@ -255,10 +255,11 @@ void Runtime::DestroyObjectTree(GameObject* go) {
         if (c->awoken_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
         c->destroyed_ = true;
         if (c->startPending_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, (Component*)nullptr);
-        StopRoutinesStartedBy(c->GetInstanceID());
-        CancelInvokes(c, {}, true);
         for (System* s : systems_) s->OnComponentDestroyed(c);
     }
+    // A destroyed component can start no routine and take no delayed call, so one pass over each
+    // list stops and cancels what all of them left.
+    StopAndCancelForComponentsOf(go);
     std::vector<Transform*> kids = go->transform_->children();
     for (Transform* k : kids) DestroyObjectTree(k->gameObject());
     for (System* s : systems_) s->OnObjectDestroyed(go);

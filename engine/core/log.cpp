@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "engine/core/runtime.h"
@@ -12,7 +14,10 @@ namespace {
 struct LogState {
     bool enabled = true;
     bool console = true;
-    std::unique_ptr<std::ofstream> file;
+    struct Closer {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<FILE, Closer> file;
     int nextId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
 };
@@ -35,15 +40,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = S();
     if (!s.enabled) return;
     const double t = Runtime::HasCurrent() ? Runtime::Current().gameTime() : 0.0;
-    if (s.console) {
-        FILE* out = level == LogLevel::Error ? stderr : stdout;
-        std::fprintf(out, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
-    }
-    if (s.file && *s.file) {
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%.3f", t);
-        *s.file << stamp << ' ' << LevelName(level) << ' ' << text << '\n';
-        s.file->flush();
+    // Standard output is the program's answer (a value, a listing); the log is commentary.
+    if (s.console)
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    if (s.file) {
+        std::fprintf(s.file.get(), "%.3f %s %.*s\n", t, LevelName(level), static_cast<int>(text.size()),
+                     text.data());
+        std::fflush(s.file.get());
     }
     if (!s.sinks.empty()) {
         LogLine line{level, t, std::string(text)};
@@ -70,9 +73,15 @@ bool Log::OpenFile(const std::string& path) {
     LogState& s = S();
     s.file.reset();
     if (path.empty()) return true;
-    auto f = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
-    if (!*f) return false;
-    s.file = std::move(f);
+    // Appended to, never truncated: the path may name a file this run did not make.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    s.file.reset(f);
     return true;
 }
 

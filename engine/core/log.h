@@ -29,9 +29,10 @@ public:
     using Sink = std::function<void(const LogLine&)>;
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
-    // Standard output (errors to standard error); on by default.
+    // Standard error, every level; on by default.
     static void SetConsole(bool on);
-    // A file whose lines start with the game time in seconds; empty path closes it. False if it cannot open.
+    // A file whose lines start with the game time in seconds, appended to (made 0644 if new); empty
+    // path closes it. False if it cannot open.
     static bool OpenFile(const std::string& path);
     static const char* LevelName(LogLevel l);
 };

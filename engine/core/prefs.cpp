@@ -15,6 +15,7 @@
 #include <set>
 #include <variant>
 
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -91,7 +92,7 @@ bool Admit(std::string_view key, size_t textBytes) {
 class MemoryStore final : public PrefStore {
 public:
     // A fallback stands in for a file that failed: once changed it is out of sync with the disk.
-    explicit MemoryStore(bool fallback = false) : fallback_(fallback) {}
+    explicit MemoryStore(bool fallback = false, PrefMap map = {}) : map_(std::move(map)), fallback_(fallback) {}
 
     std::optional<int32_t> GetInt(std::string_view key) override { return map_.Get<int32_t>(key); }
     std::optional<float> GetFloat(std::string_view key) override { return map_.Get<float>(key); }
@@ -126,19 +127,11 @@ struct OpenError {
 };
 constexpr int kSchema = -1;
 
-// Busy, full or out of memory says nothing about the file itself: moving a healthy store aside
-// (maybe still in use by another process) would lose the player's values.
-bool ShouldMoveAside(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-            return false;
-        default:
-            return true;
-    }
+// Only damage moves a file aside. No permission, a read-only folder, no file descriptors left, a
+// read error, a busy or full disk say nothing about the file: moving a healthy store aside would make
+// the player's progress look lost.
+bool IsDamage(int code) {
+    return code == kSchema || (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
 }
 
 constexpr const char* kCreateTable =
@@ -150,10 +143,32 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 constexpr int kBusyTimeoutMs = 250;
 
+// Inspect reads the file as it lies: read-only, and immutable when no write-ahead log exists, so
+// SQLite creates no log or index file beside it.
+enum class OpenMode { Game, Inspect };
+
+// SQLite takes a path with '?', '#' or '%' in it for URI syntax; everything else stays as it is.
+std::string FileUri(const std::string& path, bool immutable) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    // The shared-memory index is opened read-only too, so a reader leaves even that file as it was.
+    uri += immutable ? "?immutable=1" : "?readonly_shm=1";
+    return uri;
+}
+
 class SqliteStore final : public PrefStore {
 public:
-    explicit SqliteStore(std::string path) : path_(std::move(path)) {}
+    explicit SqliteStore(std::string path, OpenMode mode = OpenMode::Game) : path_(std::move(path)), mode_(mode) {}
     ~SqliteStore() override {
+        depth_ = 0;
         if (db_ && !InSync()) FlushPending();
         Close();
     }
@@ -162,6 +177,7 @@ public:
 
     OpenError Open();
     void Close();
+    PrefMap TakeValues() { return std::move(map_); }
 
     std::optional<int32_t> GetInt(std::string_view key) override { return map_.Get<int32_t>(key); }
     std::optional<float> GetFloat(std::string_view key) override { return map_.Get<float>(key); }
@@ -190,10 +206,14 @@ public:
         map_.items.clear();
         pending_.clear();
         clearPending_ = true;
-        if (!FlushPending()) ReportFailure("all keys");
+        if (depth_ == 0) FlushPending();
     }
     std::vector<PrefEntry> List() override { return map_.List(); }
     bool Synced() override { return InSync(); }
+    void BeginBatch() override { ++depth_; }
+    void EndBatch() override {
+        if (depth_ > 0 && --depth_ == 0 && !InSync()) FlushPending();
+    }
 
 private:
     bool InSync() const { return pending_.empty() && !clearPending_; }
@@ -213,28 +233,31 @@ private:
     OpenError CheckSchema(bool& empty);
     OpenError Load();
 
-    // One change: written now if the file is in sync, else queued behind the earlier failed ones.
+    // One change: written now if the file is in sync and no batch is open, else queued (behind the
+    // earlier failed ones, or until the batch ends).
     void Write(std::string_view key) {
-        if (InSync()) {
+        if (depth_ == 0 && InSync()) {
             if (WriteKey(key)) return;
             pending_.emplace(key);
-            ReportFailure("key \"" + std::string(key) + "\"");
+            ReportFailure("key \"" + std::string(key) + "\"", sqlite3_errmsg(db_));
             return;
         }
         pending_.emplace(key);
-        FlushPending();
+        if (depth_ == 0) FlushPending();
     }
     // Brings the row of key in line with the map: an upsert, or a delete when the key is gone.
     bool WriteKey(std::string_view key);
+    // Everything held back, in one transaction: all of it reaches the file or none of it does.
     bool FlushPending();
-    void ReportFailure(std::string_view what) {
+    void ReportFailure(std::string_view what, std::string_view why) {
         if (failing_) return;  // one line per run of failures
         failing_ = true;
-        Log::Error("Preference store " + path_ + ": cannot save " + std::string(what) + " (" +
-                   sqlite3_errmsg(db_) + "); the change is kept for this run and retried at the next one");
+        Log::Error("Preference store " + path_ + ": cannot save " + std::string(what) + " (" + std::string(why) +
+                   "); the change is kept for this run and retried at the next one");
     }
 
     std::string path_;
+    OpenMode mode_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
@@ -243,6 +266,7 @@ private:
     std::set<std::string, std::less<>> pending_;  // keys whose row differs from the map
     bool clearPending_ = false;                   // a DeleteAll that has not reached the file
     bool failing_ = false;
+    int depth_ = 0;  // open batches
 };
 
 OpenError SqliteStore::SingleText(const char* sql, std::string& out) {
@@ -260,18 +284,31 @@ OpenError SqliteStore::SingleText(const char* sql, std::string& out) {
 }
 
 OpenError SqliteStore::Open() {
-    std::error_code ec;
+    std::string dirWhy;
     const fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up as CANTOPEN below
+    if (mode_ == OpenMode::Game && !parent.empty())
+        CreatePrivateDirs(parent.string(), dirWhy);  // a failure shows up as CANTOPEN below
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc;
+    if (mode_ == OpenMode::Game) {
+        rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        std::error_code ec;
+        const bool logged = fs::exists(path_ + "-wal", ec);
+        rc = sqlite3_open_v2(FileUri(path_, !logged).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    }
     if (rc != SQLITE_OK) {
         OpenError e = Fail(db_ ? sqlite3_extended_errcode(db_) : rc);
-        if (ec) e.what += "; " + parent.string() + ": " + ec.message();
+        if (!dirWhy.empty()) e.what += "; " + dirWhy;
         return e;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // The file may come from anywhere: nothing in it runs, and it cannot change how SQL behaves.
+    for (int op : {SQLITE_DBCONFIG_ENABLE_TRIGGER, SQLITE_DBCONFIG_ENABLE_VIEW, SQLITE_DBCONFIG_TRUSTED_SCHEMA})
+        sqlite3_db_config(db_, op, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
     // Read before anything is written, so a file that is not ours goes aside as it was.
     std::string check;
@@ -279,6 +316,7 @@ OpenError SqliteStore::Open() {
     if (check != "ok") return Fail(SQLITE_CORRUPT, "integrity check: " + check);
     bool empty = false;
     if (auto e = CheckSchema(empty)) return e;
+    if (mode_ == OpenMode::Inspect) return Load();
 
     std::string mode;
     if (auto e = SingleText("PRAGMA journal_mode=WAL", mode)) return e;
@@ -294,32 +332,29 @@ OpenError SqliteStore::Open() {
     return Load();
 }
 
-// An empty file gets the table; a file with other tables, or a prefs table of other columns, is not ours.
+// An empty file gets the table. Anything but the very table the store creates (another table, a
+// trigger, a view, an index, a collation or a constraint on it) is not ours: a shared save must not
+// carry SQL that runs, or changes which row a write replaces.
 OpenError SqliteStore::CheckSchema(bool& empty) {
-    std::string tables;
-    if (auto e = SingleText("SELECT count(*) FROM sqlite_schema WHERE type = 'table'", tables)) return e;
-    empty = tables == "0";
-    if (empty) return {};
-
     sqlite3_stmt* st = nullptr;
-    if (auto e = Prepare("SELECT name, upper(type), pk FROM pragma_table_info('prefs') ORDER BY cid", &st))
-        return e;
-    std::string cols;  // "name type pk;" per column
-    int rc;
+    if (auto e = Prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema", &st)) return e;
+    int rc, rows = 0;
+    std::string odd;  // the first entry that is not ours
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < 3; ++c) {
+        ++rows;
+        auto text = [&](int c) {
             auto* t = sqlite3_column_text(st, c);
-            cols += t ? reinterpret_cast<const char*>(t) : "";
-            cols += c < 2 ? ' ' : ';';
-        }
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const bool ours = text(0) == "table" && text(1) == "prefs" && text(2) == "prefs" && text(3) == kCreateTable;
+        if (!ours && odd.empty()) odd = text(0) + " " + text(1);
     }
     OpenError e;
     if (rc != SQLITE_DONE) e = Fail(sqlite3_extended_errcode(db_));
     sqlite3_finalize(st);
     if (e) return e;
-    if (cols.empty()) return Fail(kSchema, "not a preference store: no prefs table");
-    if (cols != "key TEXT 1;kind INTEGER 0;value  0;")
-        return Fail(kSchema, "not a preference store: the prefs table has other columns");
+    empty = rows == 0;
+    if (!odd.empty()) return Fail(kSchema, "not a preference store: it holds " + odd);
     return {};
 }
 
@@ -392,20 +427,38 @@ bool SqliteStore::WriteKey(std::string_view key) {
 }
 
 bool SqliteStore::FlushPending() {
-    if (clearPending_) {
-        const int rc = sqlite3_step(deleteAll_);
+    if (InSync()) return true;
+    const bool several = clearPending_ || pending_.size() > 1;
+    std::string what = clearPending_ ? "all keys" : "key \"" + *pending_.begin() + "\"";
+    bool ok = !several || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && clearPending_) {
+        ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
         sqlite3_reset(deleteAll_);
-        if (rc != SQLITE_DONE) return false;
-        clearPending_ = false;
-        for (auto& [k, v] : map_.items) pending_.insert(k);
     }
-    while (!pending_.empty()) {
-        if (!WriteKey(*pending_.begin())) {
-            ReportFailure("key \"" + *pending_.begin() + "\"");
-            return false;
+    if (ok) {
+        // After a clear every remaining key is written; a pending key not in the map is a delete.
+        auto write = [&](const std::string& k) {
+            ok = WriteKey(k);
+            if (!ok) what = "key \"" + k + "\"";
+            return ok;
+        };
+        if (clearPending_) {
+            for (auto& [k, v] : map_.items)
+                if (!write(k)) break;
+        } else {
+            for (auto& k : pending_)
+                if (!write(k)) break;
         }
-        pending_.erase(pending_.begin());
     }
+    if (ok && several) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const std::string why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ReportFailure(what, why);
+        return false;
+    }
+    clearPending_ = false;
+    pending_.clear();
     if (failing_) {
         failing_ = false;
         Log::Info("Preference store " + path_ + ": saving again; the held changes are written");
@@ -445,10 +498,35 @@ std::unique_ptr<PrefStore> MemoryFallback(const std::string& path, const std::st
     return std::make_unique<MemoryStore>(true);
 }
 
+// The values of a file that cannot be written, read without changing it; null if even that fails.
+std::unique_ptr<SqliteStore> ReadOnly(const std::string& path, OpenError& err) {
+    auto store = std::make_unique<SqliteStore>(path, OpenMode::Inspect);
+    err = store->Open();
+    if (err) store.reset();
+    return store;
+}
+
 }  // namespace
 
 std::unique_ptr<PrefStore> MakeMemoryStore() {
     return std::make_unique<MemoryStore>();
+}
+
+std::unique_ptr<PrefStore> ReadSqliteStore(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (st.type() == fs::file_type::not_found) return std::make_unique<MemoryStore>(true);
+    if (ec) {
+        why = path + ": " + ec.message();
+        return nullptr;
+    }
+    OpenError err;
+    auto reader = ReadOnly(path, err);
+    if (!reader) {
+        why = path + (IsDamage(err.code) ? " is damaged (" : " cannot be read (") + err.what + ")";
+        return nullptr;
+    }
+    return std::make_unique<MemoryStore>(true, reader->TakeValues());
 }
 
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
@@ -460,7 +538,19 @@ std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path) {
     if (!err) return store;
     store->Close();
     if (!existed) return MemoryFallback(path, "cannot be created (" + err.what + ")");
-    if (!ShouldMoveAside(err.code)) return MemoryFallback(path, "cannot be opened now (" + err.what + ")");
+    if (!IsDamage(err.code)) {
+        // Leave the file as it is; read its values if that still works, so nothing looks lost.
+        OpenError readErr;
+        if (auto reader = ReadOnly(path, readErr)) {
+            Log::Error("Preference store " + path + " cannot be written (" + err.what +
+                       "); its values are read, the file is left as it is and changes are kept in memory "
+                       "for this run");
+            return std::make_unique<MemoryStore>(true, reader->TakeValues());
+        }
+        Log::Error("Preference store " + path + " cannot be opened (" + err.what +
+                   "); the file is left as it is and preferences are kept in memory for this run");
+        return std::make_unique<MemoryStore>(true);
+    }
 
     const std::string broken = MoveAside(path, ec);
     if (ec)
@@ -483,6 +573,8 @@ struct InstalledStore {
 };
 std::unique_ptr<PrefStore>& Installed() { return Runtime::Current().State<InstalledStore>().store; }
 }  // namespace
+
+PrefBatch::PrefBatch() : PrefBatch(Prefs::Store()) {}
 
 void Prefs::Install(std::unique_ptr<PrefStore> store) {
     Installed() = store ? std::move(store) : MakeMemoryStore();

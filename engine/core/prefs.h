@@ -39,6 +39,23 @@ public:
     // False while some change has not reached the file (a failed write, or a file store that had to
     // fall back to memory). A plain memory store promises nothing and reads true.
     virtual bool Synced() { return true; }
+    // Changes made between the two reach the file together, in one transaction, when the outermost
+    // batch ends; reads see them at once. Use PrefBatch rather than calling these.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+};
+
+// Values that change together are saved together: a killed process leaves all of them or none.
+class PrefBatch {
+public:
+    explicit PrefBatch(PrefStore& store) : store_(store) { store_.BeginBatch(); }
+    PrefBatch();  // on the installed store
+    ~PrefBatch() { store_.EndBatch(); }
+    PrefBatch(const PrefBatch&) = delete;
+    PrefBatch& operator=(const PrefBatch&) = delete;
+
+private:
+    PrefStore& store_;
 };
 
 // The text form used by PrefEntry::value: decimal ints, shortest round-trip floats.
@@ -46,11 +63,18 @@ std::string PrefIntText(int32_t v);
 std::string PrefFloatText(float v);
 
 std::unique_ptr<PrefStore> MakeMemoryStore();
-// Opens (or creates) the SQLite store at path. A file that cannot be opened or read is moved
-// aside (to path + ".broken-<time>") with one error line and a fresh store is made; if that fails too,
-// the values are kept in memory for this run (one more error line). Missing folders are created.
-// Each change is one autocommitted statement (WAL, synchronous=NORMAL): it survives a killed process.
+// Opens (or creates) the game's SQLite store at path. Only a file that SQLite finds is not a database
+// or is corrupt, or that holds anything but the store's own table, is moved aside (to
+// path + ".broken-<time>") with one error line, and a fresh store is made. Any other failure (no
+// permission, a read-only folder, no file descriptors left, a read error) leaves the file as it is:
+// its values are read if they can be and changes are kept in memory for this run, with one error line.
+// Missing folders are created private (0700).
+// Each change, or each batch, is one transaction (WAL, synchronous=NORMAL): it survives a killed process.
 std::unique_ptr<PrefStore> MakeSqliteStore(const std::string& path);
+
+// Reads the store at path for inspection and changes nothing on disk: no file is created, moved
+// or written. A missing file reads as an empty store. On failure returns null and sets why.
+std::unique_ptr<PrefStore> ReadSqliteStore(const std::string& path, std::string& why);
 
 // The game's store: static access to the current engine's backend (memory until one is installed).
 class Prefs {

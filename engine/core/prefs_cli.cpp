@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+
+#include "engine/core/data_dir.h"
 
 namespace engine {
 
@@ -140,6 +143,39 @@ int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std:
         return 0;
     }
     return Usage(err);
+}
+
+int RunPrefsCommandIn(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err) {
+    const std::string path = (std::filesystem::path(dataDir) / "prefs.db").string();
+    const bool reads = !args.empty() && (args[0] == "list" || args[0] == "get");
+    const bool writes = !args.empty() && (args[0] == "set" || args[0] == "delete");
+    if (!reads && !writes) {
+        auto none = MakeMemoryStore();
+        return RunPrefsCommand(*none, args, out, err);  // usage and help
+    }
+    if (reads) {
+        std::string why;
+        auto store = ReadSqliteStore(path, why);
+        if (!store) {
+            err << "prefs: " << why << "\n";
+            return 1;
+        }
+        return RunPrefsCommand(*store, args, out, err);
+    }
+    // A running game holds its own copy of the values and would write over this change.
+    std::string why;
+    if (!CreatePrivateDirs(dataDir, why)) {
+        err << "prefs: cannot create the data directory " << why << "\n";
+        return 1;
+    }
+    DataDirLock lock;
+    if (lock.Acquire(dataDir, why) == DataDirLock::Result::Busy) {
+        err << "prefs: " << why << "; close the game before changing its saves\n";
+        return kExitDataDirBusy;
+    }
+    auto store = MakeSqliteStore(path);
+    return RunPrefsCommand(*store, args, out, err);
 }
 
 }  // namespace engine

@@ -15,4 +15,11 @@ namespace engine {
 int RunPrefsCommand(PrefStore& store, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err);
 
+// The subcommand on the store of dataDir. list and get only read: they create, move and change no
+// file (a damaged store is reported, exit 1, and left for the game to move aside). set and delete
+// hold the data directory's lock while they work and refuse while a game runs on it (exit 3).
+int RunPrefsCommandIn(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err);
+inline constexpr int kExitDataDirBusy = 3;
+
 }  // namespace engine

@@ -9,43 +9,40 @@
 
 namespace engine {
 
-namespace {
-Runtime* g_current = nullptr;
-}  // namespace
-
 RoutineRecord::~RoutineRecord() {
     if (handle) handle.destroy();
 }
 
 // --- statics -----------------------------------------------------------------
 
-Runtime& Runtime::Current() { return *g_current; }
-bool Runtime::HasCurrent() { return g_current != nullptr; }
-
-float Time::deltaTime() { return g_current->deltaTime_; }
-float Time::unscaledDeltaTime() { return g_current->unscaledDeltaTime_; }
+float Time::deltaTime() { return detail::currentRuntime->deltaTime_; }
+float Time::unscaledDeltaTime() { return detail::currentRuntime->unscaledDeltaTime_; }
+float Time::measuredFrameTime() {
+    const Runtime* rt = detail::currentRuntime;
+    return rt->measuredFrameTime_ >= 0 ? rt->measuredFrameTime_ : rt->unscaledDeltaTime_;
+}
 float Time::fixedDeltaTime() { return Runtime::kFixedStep; }
-double Time::time() { return g_current->gameTime_; }
-double Time::unscaledTime() { return g_current->realTime_; }
-float Time::timeScale() { return g_current->timeScale_; }
-void Time::SetTimeScale(float s) { g_current->timeScale_ = std::max(0.0f, std::isfinite(s) ? s : 1.0f); }
-uint64_t Time::frameCount() { return g_current->frame_; }
-bool Time::inFixedStep() { return g_current->inFixed_; }
+double Time::time() { return detail::currentRuntime->gameTime_; }
+double Time::unscaledTime() { return detail::currentRuntime->realTime_; }
+float Time::timeScale() { return detail::currentRuntime->timeScale_; }
+void Time::SetTimeScale(float s) { detail::currentRuntime->timeScale_ = std::max(0.0f, std::isfinite(s) ? s : 1.0f); }
+uint64_t Time::frameCount() { return detail::currentRuntime->frame_; }
+bool Time::inFixedStep() { return detail::currentRuntime->inFixed_; }
 
-int Application::targetFrameRate() { return g_current->targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { g_current->targetFrameRate = fps; }
-void Application::Quit() { g_current->quitRequested = true; }
-bool Application::quitRequested() { return g_current->quitRequested; }
-bool Application::isPaused() { return g_current->paused; }
-bool Application::isFocused() { return g_current->focused; }
+int Application::targetFrameRate() { return detail::currentRuntime->targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { detail::currentRuntime->targetFrameRate = fps; }
+void Application::Quit() { detail::currentRuntime->quitRequested = true; }
+bool Application::quitRequested() { return detail::currentRuntime->quitRequested; }
+bool Application::isPaused() { return detail::currentRuntime->paused; }
+bool Application::isFocused() { return detail::currentRuntime->focused; }
 
 namespace detail {
-double GameTime() { return g_current->gameTime_; }
-double RealTime() { return g_current->realTime_; }
-uint64_t FrameCount() { return g_current->frame_; }
+double GameTime() { return detail::currentRuntime->gameTime_; }
+double RealTime() { return detail::currentRuntime->realTime_; }
+uint64_t FrameCount() { return detail::currentRuntime->frame_; }
 RoutineHandle StartChild(std::coroutine_handle<> h, PromiseBase& promise, RoutineRecord* parent) {
     const bool task = promise.isTask;
-    return g_current->StartRoutine(h, promise, task ? 0 : parent->ownerId, task ? 0 : parent->starterId, task,
+    return detail::currentRuntime->StartRoutine(h, promise, task ? 0 : parent->ownerId, task ? 0 : parent->starterId, task,
                                    parent);
 }
 }  // namespace detail
@@ -53,21 +50,21 @@ RoutineHandle StartChild(std::coroutine_handle<> h, PromiseBase& promise, Routin
 RoutineHandle RunTask(Task task) {
     auto h = task.release();
     if (!h) return {};
-    return g_current->StartRoutine(h, h.promise(), 0, 0, true, nullptr);
+    return detail::currentRuntime->StartRoutine(h, h.promise(), 0, 0, true, nullptr);
 }
 
 void Cancel(const RoutineHandle& handle) {
-    if (handle.record() && g_current) {
+    if (handle.record() && detail::currentRuntime) {
         handle.record()->cancelled = true;
-        g_current->StopRoutine(handle.record());
+        detail::currentRuntime->StopRoutine(handle.record());
     }
 }
 
 // --- construction ------------------------------------------------------------
 
 Runtime::Runtime() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
-    previous_ = g_current;
-    g_current = this;
+    previous_ = detail::currentRuntime;
+    detail::currentRuntime = this;
     scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
     active_ = scenes_.back().get();
     active_->loaded_ = true;
@@ -84,7 +81,7 @@ Runtime::~Runtime() {
     objects_.clear();
     for (System* s : systems_) s->runtime_ = nullptr;
     DropStates();
-    g_current = previous_;
+    detail::currentRuntime = previous_;
 }
 
 System::~System() {

@@ -44,7 +44,11 @@ private:
     Runtime* runtime_ = nullptr;
 };
 
+class Runtime;
+
 namespace detail {
+// The newest runtime alive; read inline, as every facade and per-engine registry goes through it.
+inline Runtime* currentRuntime = nullptr;
 size_t NewStateSlot();
 template <class T>
 size_t StateSlot() {
@@ -57,6 +61,9 @@ class Time {
 public:
     static float deltaTime();          // scaled; the fixed step inside a physics step
     static float unscaledDeltaTime();
+    // How long the last frame took on the wall clock, as the loop driving the engine measured it;
+    // the unscaled frame time when nothing measures (headless, tests, a fixed frame time unmeasured).
+    static float measuredFrameTime();
     static float fixedDeltaTime();
     static double time();              // game time since start
     static double unscaledTime();
@@ -85,8 +92,8 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
-    static Runtime& Current();
-    static bool HasCurrent();
+    static Runtime& Current() { return *detail::currentRuntime; }
+    static bool HasCurrent() { return detail::currentRuntime != nullptr; }
 
     // One frame of realDt seconds (the manual clock of tests and of the headless run).
     void Step(float realDt);
@@ -161,6 +168,10 @@ public:
     double realTime() const { return realTime_; }
     float deltaTime() const { return deltaTime_; }
     uint64_t frame() const { return frame_; }
+    // The windowed loop reports each frame's wall-clock length here (a virtual clock may differ).
+    void SetMeasuredFrameTime(float seconds) { measuredFrameTime_ = seconds; }
+    // Counts tag changes of any object, so indexes keyed by tag know when to rebuild.
+    uint64_t tagStamp() const { return tagStamp_; }
 
     // Application state.
     int targetFrameRate = -1;
@@ -169,6 +180,7 @@ public:
     bool focused = true;
 
 private:
+    uint64_t tagStamp_ = 0;
     friend class Object;
     friend class GameObject;
     friend class Component;
@@ -204,6 +216,7 @@ private:
     void StopRoutine(const std::shared_ptr<RoutineRecord>& r);
     void StopRoutinesOf(int objectId);
     void StopRoutinesStartedBy(int componentId);
+    void StopAndCancelForComponentsOf(GameObject* go);
 
     // Delayed calls.
     void AddInvoke(Component* c, std::string name, float delay, float repeat, std::function<void()> fn);
@@ -217,6 +230,7 @@ private:
     void NotifyApplication(uint8_t hookBit, void (Component::*hook)(bool), bool value);
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float measuredFrameTime_ = -1;
     double gameTime_ = 0, realTime_ = 0;
     float timeScale_ = 1.0f;
     uint64_t frame_ = 0;
@@ -270,6 +284,17 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<std::shared_ptr<RoutineRecord>> routines_;
+    void StopRecord(RoutineRecord* r);
+    // What the last full pass over the routines found waiting, so a pass that can resume nothing is
+    // skipped: routines asleep on a timer cost nothing until the earliest is due. A resume or stop
+    // outside the pass, or a new routine, makes the next pass a full one.
+    struct WaitSummary {
+        bool stale = true;
+        size_t fixed = 0;   // waits checked in the physics phase
+        size_t polled = 0;  // waits checked every frame (next frame, predicates, other routines)
+        double gameDue = 0, realDue = 0;
+    } waits_;
+    const RoutineRecord* passing_ = nullptr;  // the record the pass is at
     struct InvokeEntry {
         int componentId;
         std::weak_ptr<Object> component;

@@ -2,6 +2,8 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace engine {
 
@@ -27,6 +29,7 @@ RoutineHandle Runtime::StartRoutine(std::coroutine_handle<> h, PromiseBase& prom
 
 void Runtime::Resume(RoutineRecord* r) {
     if (r->done || r->stopRequested || !r->handle) return;
+    if (r != passing_) waits_.stale = true;
     r->running = true;
     r->wait.kind = WaitKind::None;
     r->handle.resume();
@@ -47,8 +50,11 @@ void Runtime::Resume(RoutineRecord* r) {
     }
 }
 
-void Runtime::StopRoutine(const std::shared_ptr<RoutineRecord>& r) {
+void Runtime::StopRoutine(const std::shared_ptr<RoutineRecord>& r) { StopRecord(r.get()); }
+
+void Runtime::StopRecord(RoutineRecord* r) {
     if (!r || r->done) return;
+    waits_.stale = true;
     r->stopRequested = true;
     if (!r->running) {
         r->done = true;
@@ -62,21 +68,75 @@ void Runtime::StopRoutine(const std::shared_ptr<RoutineRecord>& r) {
 
 void Runtime::StopRoutinesOf(int objectId) {
     const size_t n = routines_.size();
+    // Records leave the list only when a pass compacts it, so the pointer outlives the stop.
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-        auto r = routines_[i];
-        if (!r->isTask && r->ownerId == objectId) StopRoutine(r);
+        RoutineRecord* r = routines_[i].get();
+        if (!r->isTask && r->ownerId == objectId) StopRecord(r);
     }
 }
 
 void Runtime::StopRoutinesStartedBy(int componentId) {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-        auto r = routines_[i];
-        if (!r->isTask && r->starterId == componentId) StopRoutine(r);
+        RoutineRecord* r = routines_[i].get();
+        if (!r->isTask && r->starterId == componentId) StopRecord(r);
     }
 }
 
+void Runtime::StopAndCancelForComponentsOf(GameObject* go) {
+    std::array<int, 16> ids{};
+    size_t count = 0;
+    for (const auto& c : go->components_) {
+        if (count == ids.size()) {
+            // Rare: more components than the pass takes at once.
+            for (const auto& each : go->components_) {
+                StopRoutinesStartedBy(each->GetInstanceID());
+                CancelInvokes(each.get(), {}, true);
+            }
+            return;
+        }
+        ids[count++] = c->GetInstanceID();
+    }
+    const auto end = ids.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto mine = [&](int id) { return std::find(ids.begin(), end, id) != end; };
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineRecord* r = routines_[i].get();
+        if (!r->isTask && !r->done && mine(r->starterId)) StopRecord(r);
+    }
+    for (auto& e : invokes_)
+        if (!e.cancelled && mine(e.componentId)) e.cancelled = true;
+}
+
 void Runtime::ResumeRoutines(bool fixedPhase) {
+    if (!waits_.stale) {
+        const bool nothingDue = fixedPhase ? waits_.fixed == 0
+                                           : waits_.polled == 0 && gameTime_ + kTimeEpsilon < waits_.gameDue &&
+                                                 realTime_ + kTimeEpsilon < waits_.realDue;
+        if (nothingDue) return;
+    }
+    WaitSummary seen;
+    seen.stale = false;
+    seen.gameDue = seen.realDue = std::numeric_limits<double>::infinity();
+    auto note = [&seen](const RoutineRecord* r) {
+        if (r->done || r->stopRequested) return;
+        switch (r->wait.kind) {
+            case WaitKind::FixedStep: ++seen.fixed; break;
+            case WaitKind::Seconds: seen.gameDue = std::min(seen.gameDue, r->wait.until); break;
+            case WaitKind::RealSeconds: seen.realDue = std::min(seen.realDue, r->wait.until); break;
+            case WaitKind::Record:
+                ++seen.fixed;
+                ++seen.polled;
+                break;
+            case WaitKind::None: break;
+            default: ++seen.polled; break;
+        }
+        if (r->running) {
+            ++seen.polled;
+            ++seen.fixed;
+        }
+    };
+    waits_.stale = false;
     const size_t n = routines_.size();
     bool anyDone = false;
     for (size_t i = 0; i < n; ++i) {
@@ -85,7 +145,10 @@ void Runtime::ResumeRoutines(bool fixedPhase) {
             anyDone = true;
             continue;
         }
-        if (r->running) continue;
+        if (r->running) {
+            note(r);
+            continue;
+        }
         const WaitState& w = r->wait;
         bool ready = false;
         switch (w.kind) {
@@ -102,9 +165,18 @@ void Runtime::ResumeRoutines(bool fixedPhase) {
             case WaitKind::None: ready = false; break;
         }
         // Records leave the list only in the compaction below, so r stays valid across the resume.
-        if (ready) Resume(r);
+        if (ready) {
+            passing_ = r;
+            Resume(r);
+            passing_ = nullptr;
+        }
         if (r->done) anyDone = true;
+        note(r);
     }
+    // A resume of another record, a start or a stop during the pass leaves the summary stale.
+    const bool staleDuring = waits_.stale;
+    waits_ = seen;
+    waits_.stale = staleDuring;
     if (anyDone) std::erase_if(routines_, [](const std::shared_ptr<RoutineRecord>& r) { return r->done; });
 }
 

@@ -49,6 +49,7 @@ struct TweenState {
     std::vector<std::unique_ptr<TweenData>> list;
     TweenId nextId = 1;
     int depth = 0;
+    bool anyKilled = false;  // so a frame with no kill does not walk the list twice
 };
 
 TweenState& S() { return Runtime::Current().State<TweenState>(); }
@@ -93,7 +94,10 @@ void Finish(TweenData& t) {
 }
 
 void Compact() {
-    if (S().depth == 0) std::erase_if(S().list, [](const std::unique_ptr<TweenData>& t) { return t->killed; });
+    TweenState& st = S();
+    if (st.depth != 0 || !st.anyKilled) return;
+    std::erase_if(st.list, [](const std::unique_ptr<TweenData>& t) { return t->killed; });
+    st.anyKilled = false;
 }
 
 }  // namespace
@@ -121,6 +125,7 @@ TweenRef& TweenRef::SetUnscaled(bool on) {
 void TweenRef::Kill(bool complete) {
     if (auto* t = FindTween(id_)) {
         t->killed = true;
+        S().anyKilled = true;
         if (complete && !TargetGone(*t)) Finish(*t);
         Compact();
     }
@@ -217,6 +222,7 @@ int Tweens::Kill(const Object* target, bool complete) {
         TweenData* t = S().list[i].get();
         if (t->killed || t->targetRaw != target) continue;
         t->killed = true;
+        S().anyKilled = true;
         ++n;
         if (complete && !TargetGone(*t)) Finish(*t);
     }
@@ -230,6 +236,7 @@ int Tweens::KillAll(bool complete) {
         TweenData* t = S().list[i].get();
         if (t->killed) continue;
         t->killed = true;
+        S().anyKilled = true;
         ++n;
         if (complete && !TargetGone(*t)) Finish(*t);
     }
@@ -258,6 +265,7 @@ void Tweens::Advance(float scaledDt, float realDt) {
         if (t->killed) continue;
         if (TargetGone(*t)) {
             t->killed = true;
+            S().anyKilled = true;
             Log::Warning("Tween " + std::to_string(t->id) + " stopped: its target is gone.");
             continue;
         }
@@ -278,6 +286,7 @@ void Tweens::Advance(float scaledDt, float realDt) {
         if (t->onUpdate) t->onUpdate();
         if (p >= 1.0f && !t->killed) {
             t->killed = true;
+            S().anyKilled = true;
             if (t->onComplete) {
                 auto f = std::move(t->onComplete);
                 f();

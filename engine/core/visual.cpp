@@ -1,6 +1,7 @@
 #include "engine/core/visual.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.h"
 
@@ -42,6 +43,17 @@ Camera* Camera::main() {
         if (c->CompareTag("MainCamera")) return c;
     return Cameras().empty() ? nullptr : Cameras().front();
 }
+Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const {
+    const Transform* t = transform();
+    const Vec3 v = glm::inverse(t->rotation()) * (world - t->position());
+    const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
+    const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+    const float depth = std::abs(v.z) > 1e-6f ? v.z : 1e-6f;
+    const Vec2 ndc(v.x / (depth * tanHalf * aspect), v.y / (depth * tanHalf));
+    const Vec2 screen = (ndc + Vec2(1)) * 0.5f * screenSize;
+    return Vec3(screen.x, screen.y, v.z);
+}
+
 void Camera::OnEnable() { Cameras().push_back(this); }
 void Camera::OnDisable() { std::erase(Cameras(), this); }
 

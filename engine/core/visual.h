@@ -55,6 +55,9 @@ public:
     Color background = Color(0.55f, 0.75f, 0.95f, 1.0f);
     // The camera the renderer draws through: the first enabled one tagged "MainCamera", else any.
     static Camera* main();
+    // A world point on a screen of the given size: pixels from the bottom-left, y up; z is the depth in
+    // front of the camera (negative behind it, where x and y come out mirrored).
+    Vec3 WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const;
     void OnEnable() override;
     void OnDisable() override;
 };
@@ -65,6 +68,7 @@ public:
     Color color = Color(1.0f, 0.97f, 0.9f, 1.0f);
     float intensity = 1.0f;
     Color ambient = Color(0.45f, 0.5f, 0.6f, 1.0f);
+    float exposure = 1.0f;  // scales the lit colour before the highlights roll off towards white
     Color fogColor = Color(0.7f, 0.8f, 0.9f, 1.0f);
     float fogStart = 150.0f;
     float fogEnd = 500.0f;

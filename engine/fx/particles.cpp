@@ -7,10 +7,11 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
-    return all;
-}
+// The current engine's enabled systems.
+struct ParticleSystems {
+    std::vector<ParticleSystem*> enabled;
+};
+std::vector<ParticleSystem*>& Registry() { return Runtime::Current().State<ParticleSystems>().enabled; }
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
@@ -24,16 +25,30 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    Registry().push_back(this);
+    auto& list = Registry();
+    if (slot_ >= 0) return;
+    slot_ = static_cast<int>(list.size());
+    list.push_back(this);
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(Registry(), this);
     Clear();
+    if (slot_ < 0) return;
+    auto& list = Registry();
+    ParticleSystem* last = list.back();
+    list[static_cast<size_t>(slot_)] = last;
+    last->slot_ = slot_;
+    list.pop_back();
+    slot_ = -1;
 }
 
 void ParticleSystem::Play() {
-    if (particles_.empty()) particles_.resize(static_cast<size_t>(std::max(1, maxParticles)));
+    // The buffer follows maxParticles as set by the time it plays (builders set it after Awake).
+    const size_t capacity = static_cast<size_t>(std::max(1, maxParticles));
+    if (particles_.size() != capacity) {
+        particles_.assign(capacity, Particle{});
+        count_ = 0;
+    }
     playing_ = true;
 }
 

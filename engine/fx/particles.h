@@ -51,7 +51,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Every live system, for the renderer.
+    // The current engine's enabled systems, densely packed, for the renderer (order not kept).
     static const std::vector<ParticleSystem*>& All();
 
 private:
@@ -62,6 +62,7 @@ private:
     float carry_ = 0;
     uint64_t emitted_ = 0;
     uint32_t seed_ = 0x9E3779B9u;
+    int slot_ = -1;
 };
 
 // A skid trail: while emitting it lays points where its object passes, each fading out after `time`

@@ -1,9 +1,14 @@
 #include "engine/input/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -69,6 +74,7 @@ InputScriptParse ParseInputScript(std::string_view text) {
         return result;
     };
     if (text.size() > kMaxScriptBytes) return fail(0, "script is larger than 4 MiB");
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // editors on some systems write one
 
     double lastTime = 0;
     int lineNo = 0;
@@ -144,23 +150,38 @@ InputScriptParse ParseInputScript(std::string_view text) {
     return result;
 }
 
+// A folder or a stream that fails to read is an error, never an empty script that runs nothing.
 InputScriptParse LoadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto fail = [&](std::string reason) {
         InputScriptParse r;
-        r.error = InputScriptError{0, "cannot open input script " + path};
+        r.error = InputScriptError{0, std::move(reason)};
         return r;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("cannot open input script " + path + ": " + std::strerror(errno));
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail("input script " + path + " is a folder, not a file");
     }
     std::string text;
     char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, static_cast<size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return fail("cannot read input script " + path + ": " + std::strerror(err));
+        }
+        text.append(buf, static_cast<size_t>(n));
         if (text.size() > kMaxScriptBytes) {
-            InputScriptParse r;
-            r.error = InputScriptError{0, "input script " + path + " is larger than 4 MiB"};
-            return r;
+            ::close(fd);
+            return fail("input script " + path + " is larger than 4 MiB");
         }
     }
+    ::close(fd);
     return ParseInputScript(text);
 }
 
@@ -193,7 +214,16 @@ void InputScriptPlayer::Update(double gameTime, InputSystem& input) {
         switch (c.kind) {
             case InputScriptCommand::Kind::Action: {
                 InputAction* a = input.FindAction(c.target);
-                if (!a) return Fail(c.line, "no input action named '" + c.target + "'");
+                if (!a) {
+                    // The scene that makes it may still be loading: try again next frame, until the wait is up.
+                    if (gameTime < c.time + actionWait) {
+                        --next_;
+                        return;
+                    }
+                    char when[96];
+                    std::snprintf(when, sizeof when, " after waiting %g s from %g s", actionWait, c.time);
+                    return Fail(c.line, "no input action named '" + c.target + "'" + when);
+                }
                 Vec2 v = c.value;
                 // A bare button press reads as pressed.
                 if (!c.hasValue && a->type() == InputActionType::Button && c.phase != InputActionPhase::Canceled)

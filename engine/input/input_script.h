@@ -9,6 +9,7 @@
 //   60 quit
 //
 // '#' starts a comment; blank lines are skipped. Times are game seconds and never go backwards.
+// A UTF-8 byte-order mark and CRLF line ends are accepted.
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,8 +55,9 @@ InputScriptParse ParseInputScript(std::string_view text);
 InputScriptParse LoadInputScript(const std::string& path);
 
 // Plays a script: each command runs in the first frame whose game time reaches its time.
-// A command that cannot run (no such action, a UI path naming nothing) stops the run: the error is
-// logged and kept, and the application is asked to quit.
+// An action line waits (and the lines after it with it) until a scene has made the action, for at
+// most actionWait seconds of game time. A command that cannot run (no such action by then, a UI path
+// naming nothing) stops the run: the error is logged and kept, and the application is asked to quit.
 class InputScriptPlayer {
 public:
     explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
@@ -65,6 +67,7 @@ public:
     std::function<bool(std::string_view path)> click;
     // Called for quit (the runtime's Application::Quit by default) and after an error.
     std::function<void()> quit;
+    double actionWait = 10.0;
 
     void Update(double gameTime, InputSystem& input);
     bool finished() const { return (next_ >= script_.commands.size() && !dragging_) || error_.has_value(); }

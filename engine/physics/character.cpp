@@ -70,7 +70,43 @@ struct Penetration final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+// Whether any object that moves by itself (bodies, characters, triggers on bodies) overlaps a box.
+struct MobileNear final : btBroadphaseAabbCallback {
+    const btCollisionObject* self;
+    const ObjRec& rec;
+    bool found = false;
+    MobileNear(const btCollisionObject* s, const ObjRec& r) : self(s), rec(r) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return true;
+        const ObjRec* other = WorldImpl::RecOf(obj);
+        if (other && other->mobile() && Blocks(other, rec)) found = true;
+        return !found;
+    }
+};
 }  // namespace
+
+bool CharacterController::RestHolds(const Vec3& displacement) const {
+    if (!rest_.valid || displacement.x != 0 || displacement.z != 0 || displacement.y > 0) return false;
+    const ColliderState& s = state();
+    WorldImpl* w = CurrentWorld();
+    const Transform* t = transform();
+    // The same snap as Move: the step offset, since we were on ground and do not rise.
+    const float down = -displacement.y + std::max(0.0f, stepOffset);
+    // Turning does not move the upright capsule; only its position matters.
+    if (!w || !s.object || t->position() != rest_.foot ||
+        FromBt(s.object->getWorldTransform().getOrigin()) != rest_.origin || w->staticStamp != rest_.staticStamp || down < rest_.down || slopeLimit != rest_.slopeLimit ||
+        stepOffset != rest_.stepOffset || skinWidth != rest_.skinWidth || center() != rest_.center)
+        return false;
+    const btCollisionObject* self = s.object.get();
+    const btBroadphaseProxy* proxy = self->getBroadphaseHandle();
+    if (!proxy) return false;
+    const float pad = std::max(0.001f, skinWidth) + 0.05f;
+    MobileNear near(self, s.rec);
+    w->broadphase->aabbTest(proxy->m_aabbMin - btVector3(pad, down + pad, pad), proxy->m_aabbMax + btVector3(pad, pad, pad),
+                            near);
+    return !near.found;
+}
 
 uint8_t CharacterController::Move(const Vec3& displacement) {
     flags_ = kCollisionNone;
@@ -82,6 +118,13 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
         return flags_;
     }
     if (glm::length(displacement) < minMoveDistance) return flags_;
+    // Standing on ground and pushed only into it: no sweep needed while nothing near changed.
+    if (grounded_ && RestHolds(displacement)) {
+        flags_ = kCollisionBelow;
+        velocity_ = Vec3(0);
+        return flags_;
+    }
+    rest_.valid = false;
     auto* shape = static_cast<btConvexShape*>(s.shape.get());
     btCollisionObject* self = s.object.get();
     const ObjRec& rec = s.rec;
@@ -97,12 +140,14 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
         self->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
     };
     // Push out of anything we start inside (moved platforms, teleports).
+    bool pushed = false;
     for (int i = 0; i < 4; ++i) {
         place(pos);
         Penetration pen(self, rec);
         w->world->contactTest(self, pen);
         if (pen.deepest > -1e-4f) break;
         pos += pen.push * 1.001f;
+        pushed = true;
     }
     // Sweep from pos by delta; returns the fraction moved and the hit normal.
     auto sweep = [&](const btVector3& delta, btVector3& normal) -> float {
@@ -202,6 +247,12 @@ uint8_t CharacterController::Move(const Vec3& displacement) {
     grounded_ = (flags_ & kCollisionBelow) != 0;
     const float dt = Runtime::HasCurrent() ? Time::deltaTime() : 0.0f;
     velocity_ = dt > 0 ? FromBt(pos - start) / dt : Vec3(0);
+    // A straight-down move that found ground under it without moving is where we rest.
+    if (!pushed && flags_ == kCollisionBelow && horizontal.length2() == 0 && rise == 0 &&
+        (pos - start).length2() < 1e-12f) {
+        rest_ = Rest{true, foot, FromBt(pos), fall + (grounded_ ? std::max(0.0f, stepOffset) : 0.0f),
+                     w->staticStamp, slopeLimit, stepOffset, skinWidth, center()};
+    }
     return flags_;
 }
 

@@ -26,6 +26,18 @@ public:
     Vec3 groundNormal() const { return groundNormal_; }
 
 private:
+    // Where the last move came to rest on ground, and what it depended on: a move straight down
+    // from there gives the same answer until something near moves or the static world changes.
+    struct Rest {
+        bool valid = false;
+        Vec3 foot{0}, origin{0};  // the transform's and the capsule's
+        float down = 0;
+        uint64_t staticStamp = 0;
+        float slopeLimit = 0, stepOffset = 0, skinWidth = 0;
+        Vec3 center{0};
+    };
+    bool RestHolds(const Vec3& displacement) const;
+    Rest rest_;
     bool grounded_ = false;
     uint8_t flags_ = 0;
     Vec3 velocity_{0};

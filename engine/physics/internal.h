@@ -138,6 +138,14 @@ struct WorldImpl {
     std::vector<Joint*> joints;
     bool bodiesUnsorted = false;
     bool jointsPending = false;
+    // Bumped when a collider joins or leaves the Bullet world or a body's compound.
+    uint64_t membershipStamp = 1;
+    // Bumped by membership, filter and static pose changes: what a resting character stands on.
+    uint64_t staticStamp = 1;
+    // Colliders whose object carries a tag, rebuilt when membership or any tag changed.
+    std::vector<Collider*> tagged;
+    uint64_t taggedMembership = 0, taggedTags = ~uint64_t{0};
+    const std::vector<Collider*>& TaggedColliders();
 
     std::vector<PairRec> prevPairs, curPairs;
     std::vector<PairEvent> events;

@@ -283,20 +283,156 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
     return true;
 }
 
+namespace {
+// Sphere queries: the broadphase finds the candidates; a standalone box, sphere or capsule is tested
+// in closed form, anything else (bodies' compounds, meshes) through Bullet's pair test. This skips
+// Bullet's per-query algorithm and manifold set-up, which is most of the cost of a small query.
+struct SphereProbe {
+    btVector3 center;
+    float radius;
+    btSphereShape shape;
+    btCollisionObject object;
+    SphereProbe(const Vec3& c, float r) : center(ToBt(c)), radius(r), shape(r) {
+        object.setCollisionShape(&shape);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
+    }
+};
+
+// Distance from p to the segment [a, b], squared.
+btScalar SegmentDistance2(const btVector3& p, const btVector3& a, const btVector3& b) {
+    const btVector3 ab = b - a;
+    const btScalar len2 = ab.length2();
+    const btScalar t = len2 > 0 ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    return (a + ab * t - p).length2();
+}
+
+// Whether the probe touches a standalone primitive; -1 when the shape has no closed form here.
+int PrimitiveTouch(const SphereProbe& probe, const btCollisionObject* obj) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& tr = obj->getWorldTransform();
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 local = tr.invXform(probe.center);
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 closest(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                                    btClamped(local.z(), -h.z(), h.z()));
+            return (closest - local).length2() <= probe.radius * probe.radius ? 1 : 0;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = probe.radius + static_cast<const btSphereShape*>(shape)->getRadius();
+            return (tr.getOrigin() - probe.center).length2() <= r * r ? 1 : 0;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* cap = static_cast<const btCapsuleShape*>(shape);
+            btVector3 axis(0, 0, 0);
+            axis[cap->getUpAxis()] = cap->getHalfHeight();
+            const btVector3 a = tr * axis, b = tr * -axis;
+            const btScalar r = probe.radius + cap->getRadius();
+            return SegmentDistance2(probe.center, a, b) <= r * r ? 1 : 0;
+        }
+        default: return -1;
+    }
+}
+
+// Visits each collider the probe touches once per object (a body's compound may give several);
+// visit returns true to stop.
+template <class Visit>
+void VisitSphere(WorldImpl& w, const SphereProbe& probe, LayerMask mask, bool triggers, Visit&& visit) {
+    struct Gather final : btBroadphaseAabbCallback {
+        WorldImpl& w;
+        const SphereProbe& probe;
+        LayerMask mask;
+        bool triggers;
+        Visit& visit;
+        bool stop = false;
+        Gather(WorldImpl& wi, const SphereProbe& p, LayerMask m, bool t, Visit& v)
+            : w(wi), probe(p), mask(m), triggers(t), visit(v) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (stop) return false;
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const ObjRec* rec = WorldImpl::RecOf(obj);
+            if (!RecMatchesQuery(rec, mask, triggers)) return true;
+            if (rec->kind != ObjKind::Body && rec->collider) {
+                Collider* c = rec->collider;
+                if (!ColliderMatchesQuery(c, mask, triggers)) return true;
+                const int touch = PrimitiveTouch(probe, obj);
+                if (touch == 0) return true;
+                if (touch == 1) {
+                    stop = visit(c);
+                    return !stop;
+                }
+            }
+            // The exact test through Bullet, for this one object.
+            OverlapCallback cb(mask, triggers, &probe.object, found);
+            w.world->contactPairTest(const_cast<btCollisionObject*>(&probe.object), obj, cb);
+            for (int i = 0; i < cb.count && !stop; ++i) stop = visit(found[static_cast<size_t>(i)]);
+            return !stop;
+        }
+        std::array<Collider*, 32> foundStore{};
+        std::span<Collider*> found{foundStore};
+    } gather(w, probe, mask, triggers, visit);
+    const btVector3 r(probe.radius, probe.radius, probe.radius);
+    w.broadphase->aabbTest(probe.center - r, probe.center + r, gather);
+}
+}  // namespace
+
 bool Physics::CheckSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction triggers) {
-    if (BadQuery(center, center, radius) || !(radius > 0)) return false;
-    btSphereShape sphere(radius);
+    WorldImpl* w = CurrentWorld();
+    if (!w || BadQuery(center, center, radius) || !(radius > 0)) return false;
+    const SphereProbe probe(center, radius);
     bool any = false;
-    Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), {}, mask, triggers, true, &any);
+    VisitSphere(*w, probe, mask, UseTriggers(triggers), [&](Collider*) { return any = true; });
     return any;
 }
 
 int Physics::OverlapSphere(const Vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
                            QueryTriggerInteraction triggers) {
-    if (BadQuery(center, center, radius) || !(radius > 0) || results.empty()) return 0;
-    btSphereShape sphere(radius);
-    return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), results, mask, triggers, false,
-                   nullptr);
+    WorldImpl* w = CurrentWorld();
+    if (!w || BadQuery(center, center, radius) || !(radius > 0) || results.empty()) return 0;
+    const SphereProbe probe(center, radius);
+    int count = 0;
+    VisitSphere(*w, probe, mask, UseTriggers(triggers), [&](Collider* c) {
+        for (int k = 0; k < count; ++k)
+            if (results[static_cast<size_t>(k)] == c) return false;
+        results[static_cast<size_t>(count++)] = c;
+        return count >= static_cast<int>(results.size());
+    });
+    return count;
+}
+
+bool Physics::CheckSphereForTags(const Vec3& center, float radius, std::span<const std::string_view> tags,
+                                 LayerMask mask, QueryTriggerInteraction triggers) {
+    WorldImpl* w = CurrentWorld();
+    if (!w || BadQuery(center, center, radius) || !(radius > 0) || tags.empty()) return false;
+    const bool useTriggers = UseTriggers(triggers);
+    const SphereProbe probe(center, radius);
+    const btVector3 r(radius, radius, radius);
+    const btVector3 qMin = probe.center - r, qMax = probe.center + r;
+    for (Collider* c : w->TaggedColliders()) {
+        GameObject* go = c->gameObject();
+        if (!go || std::none_of(tags.begin(), tags.end(), [go](std::string_view t) { return go->CompareTag(t); }))
+            continue;
+        if (!ColliderMatchesQuery(c, mask, useTriggers)) continue;
+        ColliderState& s = c->state();
+        if (!s.inBtWorld) continue;
+        const btCollisionObject* obj = s.object ? s.object.get() : (s.body ? s.body->state().body.get() : nullptr);
+        if (!obj || !obj->getBroadphaseHandle() || !RecMatchesQuery(WorldImpl::RecOf(obj), mask, useTriggers))
+            continue;
+        const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(qMin, qMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        if (s.object) {
+            const int touch = PrimitiveTouch(probe, obj);
+            if (touch == 1) return true;
+            if (touch == 0) continue;
+        }
+        std::array<Collider*, 32> store{};
+        OverlapCallback cb(mask, useTriggers, &probe.object, store);
+        w->world->contactPairTest(const_cast<btCollisionObject*>(&probe.object), const_cast<btCollisionObject*>(obj),
+                                  cb);
+        for (int i = 0; i < cb.count; ++i)
+            if (store[static_cast<size_t>(i)] == c) return true;
+    }
+    return false;
 }
 
 int Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, std::span<Collider*> results,

@@ -134,6 +134,21 @@ void WorldImpl::Clear() {
 
 int WorldImpl::objectCount() const { return world->getNumCollisionObjects(); }
 
+const std::vector<Collider*>& WorldImpl::TaggedColliders() {
+    const uint64_t tags = Runtime::HasCurrent() ? Runtime::Current().tagStamp() : 0;
+    if (taggedMembership == membershipStamp && taggedTags == tags) return tagged;
+    taggedMembership = membershipStamp;
+    taggedTags = tags;
+    tagged.clear();
+    auto take = [this](Collider* c) {
+        if (c->gameObject() && !c->gameObject()->CompareTag("Untagged")) tagged.push_back(c);
+    };
+    for (Collider* c : colliders) take(c);
+    for (Rigidbody* rb : bodies)
+        for (Collider* c : rb->state().children) take(c);
+    return tagged;
+}
+
 // --- filters ---------------------------------------------------------------------------
 
 void WorldImpl::RefreshRec(ObjRec& rec, btCollisionObject* obj) {
@@ -165,6 +180,7 @@ void WorldImpl::RefreshRec(ObjRec& rec, btCollisionObject* obj) {
 // Pairs are filtered when they appear, so a change of layers or kind re-inserts the object.
 void WorldImpl::RefreshObject(btCollisionObject* obj) {
     if (!obj || !obj->getBroadphaseHandle()) return;
+    ++staticStamp;
     if (auto* rb = btRigidBody::upcast(obj)) {
         world->removeRigidBody(rb);
         world->addRigidBody(rb, 1, -1);
@@ -261,6 +277,8 @@ void WorldImpl::MakeStandalone(Collider* c) {
     s.inBtWorld = true;
     s.childIndex = -1;
     colliders.push_back(c);
+    ++membershipStamp;
+    ++staticStamp;
 }
 
 void WorldImpl::RemoveStandalone(Collider* c) {
@@ -269,6 +287,8 @@ void WorldImpl::RemoveStandalone(Collider* c) {
     s.inBtWorld = false;
     s.object.reset();
     std::erase(colliders, c);
+    ++membershipStamp;
+    ++staticStamp;
 }
 
 void WorldImpl::AttachToBody(Collider* c, Rigidbody* rb) {
@@ -291,6 +311,8 @@ void WorldImpl::DetachFromBody(Collider* c) {
 }
 
 void WorldImpl::RebuildCompound(Rigidbody* rb) {
+    ++membershipStamp;
+    ++staticStamp;
     BodyState& bs = rb->state();
     btCompoundShape* comp = bs.compound.get();
     while (comp->getNumChildShapes() > 0) comp->removeChildShapeByIndex(comp->getNumChildShapes() - 1);
@@ -610,6 +632,8 @@ void WorldImpl::CollectPairs() {
 namespace {
 // Weak handles: a handler may destroy the very components we are walking.
 // The contact listeners on the collider's object, then on its body's.
+// The listeners on the collider's object and its body's; most contacts have none, and then no
+// handle is made.
 void CollectTargets(std::vector<WorldImpl::Listener>& out, Collider* c) {
     out.clear();
     auto add = [&out](GameObject* go) {
@@ -619,6 +643,17 @@ void CollectTargets(std::vector<WorldImpl::Listener>& out, Collider* c) {
     add(c->gameObject());
     Rigidbody* rb = c->attachedRigidbody();
     if (rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
+}
+bool HasListener(const GameObject* go) {
+    for (auto& comp : go->components())
+        if (dynamic_cast<const ContactListener*>(comp.get())) return true;
+    return false;
+}
+bool AnyListener(Collider* c) {
+    if (!c || !c->gameObject()) return false;
+    if (HasListener(c->gameObject())) return true;
+    Rigidbody* rb = c->attachedRigidbody();
+    return rb && rb->gameObject() != c->gameObject() && HasListener(rb->gameObject());
 }
 
 Collision MakeCollision(const PairRec& p, bool forA) {
@@ -654,6 +689,7 @@ void WorldImpl::Dispatch() {
             if (!ev.pair.a || !ev.pair.b) break;
             Collider* self = side == 0 ? ev.pair.a : ev.pair.b;
             Collider* other = side == 0 ? ev.pair.b : ev.pair.a;
+            if (!AnyListener(self)) continue;
             CollectTargets(live, self);
             const Collision col = ev.pair.trigger ? Collision{} : MakeCollision(ev.pair, side == 0);
             const EventKind kind = ev.kind;
@@ -709,6 +745,7 @@ void WorldImpl::SyncStandalone(Collider* c) {
         return;
     }
     if (s.rec.kind == ObjKind::Character) q = Quat(1, 0, 0, 0);
+    if (s.rec.kind == ObjKind::StaticCollider) ++staticStamp;
     s.object->setWorldTransform(ToBt(p + q * (c->center() * s.builtScale), q));
     s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
     world->updateSingleAabb(s.object.get());

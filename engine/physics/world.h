@@ -101,6 +101,11 @@ public:
     static int OverlapSphere(const Vec3& center, float radius, std::span<Collider*> results,
                              LayerMask mask = kAllLayers,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Whether a collider whose object carries one of the tags touches the sphere. Only tagged
+    // colliders are looked at, so the cost does not grow with untagged ones around.
+    static bool CheckSphereForTags(const Vec3& center, float radius, std::span<const std::string_view> tags,
+                                   LayerMask mask = kAllLayers,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static int OverlapBox(const Vec3& center, const Vec3& halfExtents, std::span<Collider*> results,
                           const Quat& orientation = Quat(1, 0, 0, 0), LayerMask mask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

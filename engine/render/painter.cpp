@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -99,8 +100,11 @@ void Painter::DrawOverlay(const RenderStats& s, float ms) {
     ImFont* font = FontFor(14, false);
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     const ImVec2 size = font->CalcTextSizeA(14, 10000, 0, line);
-    dl->AddRectFilled(ImVec2(4, 4), ImVec2(12 + size.x, 12 + size.y), IM_COL32(0, 0, 0, 160), 3);
-    dl->AddText(font, 14, ImVec2(8, 8), IM_COL32(255, 255, 255, 255), line);
+    // Top right: the top left is the game's frame-rate box.
+    const float right = ImGui::GetIO().DisplaySize.x - 4;
+    const float left = std::max(4.0f, right - 8 - size.x);
+    dl->AddRectFilled(ImVec2(left, 4), ImVec2(left + 8 + size.x, 12 + size.y), IM_COL32(0, 0, 0, 160), 3);
+    dl->AddText(font, 14, ImVec2(left + 4, 8), IM_COL32(255, 255, 255, 255), line);
 }
 
 }  // namespace engine::render

@@ -33,7 +33,7 @@ public:
     ImFont* FontFor(float pixels, bool bold) const;
     static const std::vector<float>& fontSizes();
 
-    // Frame time, draw calls and triangles in a corner.
+    // Frame time, draw calls and triangles at the top right.
     void DrawOverlay(const RenderStats& stats, float frameMilliseconds);
 
 private:

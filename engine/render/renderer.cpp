@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/fx/particles.h"
 #include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/shapes.h"
 
 namespace engine::render {
@@ -39,7 +40,7 @@ struct SceneRenderer::Item {
 };
 
 struct SceneRenderer::Uniforms {
-    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, fogColor, fog, cameraPos, lampsLit, shadows,
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, exposure, fogColor, fog, cameraPos, lampsLit, shadows,
         shadowMap, shadowTexel, lampCount, lamps, lampColor;
     GLint depthViewProj;
 };
@@ -93,6 +94,7 @@ in vec4 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform float uExposure;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCameraPos;
@@ -104,6 +106,14 @@ uniform int uLampCount;
 uniform vec4 uLamps[16];
 uniform vec3 uLampColor[16];
 out vec4 fragColor;
+
+// Linear up to the knee, then rolling off towards white: a sunlit pale surface keeps its colour instead of
+// clipping, and the darker range (shade, night) is left as it is.
+vec3 Shoulder(vec3 c) {
+    const float knee = 0.75;
+    vec3 over = max(c - knee, 0.0) / (1.0 - knee);
+    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over));
+}
 
 float Shadow(vec3 n) {
     if (uShadows == 0) return 1.0;
@@ -137,7 +147,7 @@ void main() {
         float att = clamp(1.0 - l / uLamps[i].w, 0.0, 1.0);
         light += uLampColor[i] * (att * att) * max(dot(n, d / max(l, 0.001)), 0.2);
     }
-    fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(Shoulder(vColor.rgb * light * uExposure), uFogColor, fog), vColor.a);
 }
 )";
 
@@ -156,48 +166,6 @@ void main() {
 const char* kDepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -223,9 +191,9 @@ SceneRenderer::SceneRenderer() : u_(std::make_unique<Uniforms>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string& error) {
-    program_ = Link(kVertexShader, kFragmentShader, error);
+    program_ = LinkProgram(kVertexShader, kFragmentShader, error);
     if (!program_) return false;
-    depthProgram_ = Link(kDepthVertexShader, kDepthFragmentShader, error);
+    depthProgram_ = LinkProgram(kDepthVertexShader, kDepthFragmentShader, error);
     if (!depthProgram_) {
         Shutdown();
         return false;
@@ -236,6 +204,7 @@ bool SceneRenderer::Init(std::string& error) {
     u.lightDir = glGetUniformLocation(program_, "uLightDir");
     u.lightColor = glGetUniformLocation(program_, "uLightColor");
     u.ambient = glGetUniformLocation(program_, "uAmbient");
+    u.exposure = glGetUniformLocation(program_, "uExposure");
     u.fogColor = glGetUniformLocation(program_, "uFogColor");
     u.fog = glGetUniformLocation(program_, "uFog");
     u.cameraPos = glGetUniformLocation(program_, "uCameraPos");
@@ -391,6 +360,28 @@ void SceneRenderer::Gather() {
         it.transparent = r->color.a < 0.999f;
         items_.push_back(it);
     }
+    // Particles are world-space spheres fading out over their life, drawn with the transparent pass.
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const Particle& p = ps->particle(i);
+            const float size = ps->SizeOf(p);
+            const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+            const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(size));
+            Item it;
+            it.mesh = sphere_.get();
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            it.data.color[0] = ps->color.r;
+            it.data.color[1] = ps->color.g;
+            it.data.color[2] = ps->color.b;
+            it.data.color[3] = std::min(ps->color.a * life, 0.998f);
+            std::fill(std::begin(it.data.glow), std::end(it.data.glow), 0.0f);
+            it.center = p.position;
+            it.radius = size;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
+    }
     GatherTrails();
 }
 
@@ -508,12 +499,13 @@ void SceneRenderer::Render(int width, int height) {
     Vec3 lightDir = glm::normalize(math::Euler(50, -30, 0) * Vec3(0, 0, 1));
     Vec3 lightColor(1.0f, 0.97f, 0.9f), ambient(0.45f, 0.5f, 0.6f);
     Color fogColor(0.7f, 0.8f, 0.9f, 1);
-    float fogStart = 150, fogEnd = 500;
+    float fogStart = 150, fogEnd = 500, exposure = 1;
     if (light) {
         lightDir = math::Normalized(light->transform()->forward());
         if (glm::dot(lightDir, lightDir) < 0.5f) lightDir = Vec3(0, -1, 0);
         lightColor = Rgb(light->color, light->intensity);
         ambient = Rgb(light->ambient);
+        exposure = std::isfinite(light->exposure) && light->exposure > 0 ? light->exposure : 1.0f;
         fogColor = light->fogColor;
         fogStart = light->fogStart;
         fogEnd = light->fogEnd;
@@ -645,6 +637,7 @@ void SceneRenderer::Render(int width, int height) {
     glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
     glUniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+    glUniform1f(u.exposure, exposure);
     glUniform3f(u.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(u.fog, fogStart, fogEnd);
     glUniform3f(u.cameraPos, camPos.x, camPos.y, camPos.z);

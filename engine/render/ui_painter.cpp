@@ -76,13 +76,20 @@ UiPainter::~UiPainter() = default;
 
 void UiPainter::Shutdown() {
     for (auto& [name, s] : sprites_)
-        if (s.texture) glDeleteTextures(1, &s.texture);
+        if (s.texture && s.owned) glDeleteTextures(1, &s.texture);
     sprites_.clear();
+}
+
+void UiPainter::ShowTexture(const std::string& name, uint32_t texture, int width, int height) {
+    Sprite& s = sprites_[name];
+    if (s.texture && s.owned) glDeleteTextures(1, &s.texture);
+    s = Sprite{texture, width, height, false};
 }
 
 bool UiPainter::RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba || width > 8192 || height > 8192) return false;
     Sprite& s = sprites_[name];
+    if (!s.owned) s = Sprite{};
     if (!s.texture) glGenTextures(1, &s.texture);
     s.width = width;
     s.height = height;
@@ -123,11 +130,22 @@ void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int
     painter_ = &painter;
     dl_ = painter.drawList();
     height_ = static_cast<float>(screenHeight);
+    // World canvases with a texture of their own are the world canvas painter's.
     for (const Canvas* canvas : ui.canvases())
-        if (canvas->renderMode == RenderMode::WorldSpace) PaintCanvas(ui, *canvas);
+        if (canvas->renderMode == RenderMode::WorldSpace && canvas->renderTexture.empty()) PaintCanvas(ui, *canvas);
     for (const Canvas* canvas : ui.canvases())
         if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) PaintCanvas(ui, *canvas);
     (void)screenWidth;
+}
+
+void UiPainter::PaintCanvasInto(const UISystem& ui, const Canvas& canvas, Painter& painter, ImDrawList* list) {
+    painter_ = &painter;
+    ImDrawList* screen = dl_;
+    dl_ = list;
+    project_ = false;
+    PaintCanvas(ui, canvas);
+    project_ = true;
+    dl_ = screen;
 }
 
 void UiPainter::PaintCanvas(const UISystem& ui, const Canvas& canvas) {
@@ -157,7 +175,7 @@ void UiPainter::PaintCanvas(const UISystem& ui, const Canvas& canvas) {
             PaintText(*text, *rt, outline);
         }
         if (clip) dl_->PopClipRect();
-        if (world_) {
+        if (world_ && project_) {
             // Project the element's vertices; one behind the camera hides the whole element.
             bool seen = true;
             for (int v = firstVertex; v < dl_->VtxBuffer.Size && seen; ++v) {

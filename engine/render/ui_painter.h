@@ -48,12 +48,18 @@ public:
     // bottom to top. screenHeight flips the UI's y-up pixels to the window's.
     void Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight);
     const UiPaintStats& stats() const { return stats_; }
+    // A world canvas's elements in canvas units, y flipped (x, -y), into list: the world canvas painter
+    // draws them into the canvas's texture.
+    void PaintCanvasInto(const UISystem& ui, const Canvas& canvas, Painter& painter, ImDrawList* list);
 
     // Sprites by name: RGBA pixels, top row first. Needs the GL context; replaces one of the same name.
     bool RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba);
     // A PNG file as a sprite; false with a reason when it cannot be read.
     bool LoadSprite(const std::string& name, const std::string& path, std::string& error);
     bool HasSprite(std::string_view name) const;
+    // A texture drawn elsewhere (a render target, top row first) shown as a sprite; it stays its owner's
+    // to free. Replaces a sprite of the same name.
+    void ShowTexture(const std::string& name, uint32_t texture, int width, int height);
     // Frees the sprite textures (the context must be current).
     void Shutdown();
 
@@ -61,6 +67,7 @@ private:
     struct Sprite {
         uint32_t texture = 0;
         int width = 0, height = 0;
+        bool owned = true;  // made here, freed here
     };
     // A word, a run of spaces or a line break, laid out on a line.
     struct Piece {
@@ -96,6 +103,7 @@ private:
     ImDrawList* dl_ = nullptr;
     float height_ = 0;
     bool world_ = false;
+    bool project_ = true;  // world canvases: project each vertex through the camera
     UiPaintStats stats_;
     struct NameHash {
         using is_transparent = void;

@@ -16,12 +16,16 @@
 #include "engine/core/log.h"
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/render/frame.h"
 #include "engine/render/gl.h"
+#include "engine/render/minimap_painter.h"
+#include "engine/render/world_canvas_painter.h"
 #include "engine/render/painter.h"
 #include "engine/input/sdl_feed.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_painter.h"
+#include "engine/render/window_manager.h"
 #include "engine/ui/ui_system.h"
 
 // Debug builds check for leaks at exit: the GL driver, X and D-Bus keep a few allocations for the life of the
@@ -34,6 +38,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace engine::render {
 
 namespace {
+constexpr const char* kMinimisedPause = "minimised window";
 
 // Keeps the GL driver's libraries mapped after the context closes them, so a leak report at exit can name
 // them (and the suppressions above match) instead of showing unknown modules.
@@ -116,6 +121,8 @@ struct GameWindow::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     SceneRenderer renderer;
+    MiniMapPainter minimap;
+    WorldCanvasPainter worldCanvases;
     Painter painter;
     UiPainter uiPainter;
     UISystem* measureInstalledOn = nullptr;
@@ -126,6 +133,8 @@ struct GameWindow::State {
     std::vector<std::pair<std::string, std::string>> results;
     bool minimised = false;
     bool fullscreen = false;
+    bool byHand = false;  // full screen made without a window manager: borderless at the display's bounds
+    SDL_Rect windowed{0, 0, 0, 0};  // where the window was before full screen
     bool overlay = false;
     float frameMs = 0;
     double lastFrameEnd = 0;
@@ -139,6 +148,8 @@ GameWindow::~GameWindow() { Close(); }
 bool GameWindow::open() const { return s_->context != nullptr && s_->renderer.initialised(); }
 bool GameWindow::minimised() const { return s_->minimised; }
 SceneRenderer& GameWindow::renderer() { return s_->renderer; }
+MiniMapPainter& GameWindow::minimap() { return s_->minimap; }
+WorldCanvasPainter& GameWindow::worldCanvases() { return s_->worldCanvases; }
 Painter& GameWindow::painter() { return s_->painter; }
 UiPainter& GameWindow::uiPainter() { return s_->uiPainter; }
 int GameWindow::drawableWidth() const { return s_->width; }
@@ -157,7 +168,6 @@ int GameWindow::Open(const WindowOptions& options) {
     s.videoUp = true;
     SetCoreAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(options.width, 64), std::max(options.height, 64), flags);
     if (!s.window) {
@@ -190,7 +200,7 @@ int GameWindow::Open(const WindowOptions& options) {
 
     s.renderer.settings.shadows = options.shadows;
     std::string error;
-    if (!s.renderer.Init(error) || !s.painter.Init(error)) {
+    if (!s.renderer.Init(error) || !s.minimap.Init(error) || !s.worldCanvases.Init(error) || !s.painter.Init(error)) {
         std::fprintf(stderr, "The renderer could not start: %s\n", error.c_str());
         Close();
         return kWindowRendererFailed;
@@ -199,7 +209,9 @@ int GameWindow::Open(const WindowOptions& options) {
     s.shots = options.screenshots;
     std::stable_sort(s.shots.begin(), s.shots.end(), [](auto& a, auto& b) { return a.time < b.time; });
     s.nextShot = 0;
-    s.fullscreen = options.fullscreen;
+    s.fullscreen = false;
+    s.byHand = false;
+    if (options.fullscreen) SetFullScreen(true);
     s.overlay = options.debugOverlay;
     if (options.colliderLines) Physics::SetDebugDraw(true);
     s.minimised = false;
@@ -216,6 +228,8 @@ void GameWindow::Close() {
         SDL_GL_MakeCurrent(s.window, s.context);
         s.uiPainter.Shutdown();
         s.painter.Shutdown();
+        s.minimap.Shutdown();
+        s.worldCanvases.Shutdown();
         s.renderer.Shutdown();
         SDL_GL_DeleteContext(s.context);
         s.context = nullptr;
@@ -256,7 +270,8 @@ bool GameWindow::PumpEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!s.minimised) {
                             s.minimised = true;
-                            runtime.SetApplicationPaused(true);
+                            // A hold of its own: restoring must not resume play behind a full-screen ad.
+                            platform::HoldPause(kMinimisedPause);
                         }
                         break;
                     // Not SHOWN: a window mapped late at start-up would end a pause it never began.
@@ -264,10 +279,11 @@ bool GameWindow::PumpEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         if (s.minimised) {
                             s.minimised = false;
-                            runtime.SetApplicationPaused(false);
+                            platform::ReleasePause(kMinimisedPause);
                         }
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateInputSize(engine); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateInputSize(engine); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetApplicationFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetApplicationFocus(false); break;
                     default: break;
@@ -275,8 +291,12 @@ bool GameWindow::PumpEvents(Engine& engine) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
-                    s.fullscreen = !s.fullscreen;
-                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    SetFullScreen(!s.fullscreen);
+                    UpdateInputSize(engine);
+                    continue;
+                }
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F2) {
+                    engine.ui().ShowDiagnostics(!engine.ui().diagnosticsShown());
                     continue;
                 }
                 if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F3) {
@@ -293,6 +313,38 @@ bool GameWindow::PumpEvents(Engine& engine) {
         RouteEvent(engine, &e);
     }
     return keepOpen;
+}
+
+void GameWindow::SetFullScreen(bool on) {
+    State& s = *s_;
+    if (!s.window || on == s.fullscreen) return;
+    if (on) {
+        SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+        s.byHand = !WindowManagerRunning(s.window);
+        if (s.byHand) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(s.window), 0), &bounds) != 0) return;
+            SDL_SetWindowBordered(s.window, SDL_FALSE);
+            SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+            SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+        } else {
+            SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    } else {
+        if (s.byHand) {
+            SDL_SetWindowBordered(s.window, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(s.window, 0);
+        }
+        // The window it was, whether or not a window manager gives that back.
+        if (s.windowed.w > 0 && s.windowed.h > 0) {
+            SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+            SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+        }
+        s.byHand = false;
+    }
+    s.fullscreen = on;
 }
 
 void GameWindow::Frame(Engine& engine, float dt) {
@@ -346,8 +398,10 @@ void DrawColliderLines(ImDrawList* dl, int width, int height) {
 void GameWindow::Draw(float dt, bool finish) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    s.minimap.Render(s.uiPainter);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);
+    if (s.engine) s.worldCanvases.Render(s.engine->ui(), s.uiPainter, s.painter, s.width, s.height);
     DrawColliderLines(s.painter.drawList(), s.width, s.height);
     PaintUi();
     if (s.overlay) s.painter.DrawOverlay(s.renderer.stats(), s.frameMs);
@@ -448,6 +502,7 @@ int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& r
     GameWindow window;
     report.exitCode = window.Open(options);
     if (report.exitCode != kWindowOk) return report.exitCode;
+    if (options.diagnostics) engine.ui().ShowDiagnostics(true);
     report.glVersion = window.glVersion();
     report.glRenderer = window.glRenderer();
 
@@ -465,8 +520,10 @@ int RunWindowed(const WindowOptions& options, Engine& engine, WindowRunReport& r
             continue;
         }
         const double now = Now();
-        const float dt = virtualClock ? options.fixedFrameTime : static_cast<float>(std::min(now - last, 0.25));
+        const float wall = static_cast<float>(std::min(now - last, 0.25));
+        const float dt = virtualClock ? options.fixedFrameTime : wall;
         last = now;
+        runtime.SetMeasuredFrameTime(wall);
         const double drawStart = Now();
         window.Frame(engine, dt);
         report.renderSeconds += Now() - drawStart;

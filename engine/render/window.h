@@ -10,13 +10,14 @@
 
 namespace engine::render {
 
-// Exit codes of RunWindowed.
+// Exit codes of RunWindowed; they are the game's exit codes too, so none shares a number with the
+// app's own (1 a failed run, 2 a bad command line, 3 a data directory in use).
 enum WindowExit : int {
     kWindowOk = 0,
-    kWindowNoDisplay = 2,     // no display to open a window on (use --headless)
-    kWindowNoOpenGL33 = 3,    // the display cannot give an OpenGL 3.3 core context
-    kWindowRendererFailed = 4,
-    kWindowScreenshotFailed = 5,  // the run finished but a requested screenshot could not be written
+    kWindowNoDisplay = 4,     // no display to open a window on (use --headless)
+    kWindowNoOpenGL33 = 5,    // the display cannot give an OpenGL 3.3 core context
+    kWindowRendererFailed = 6,
+    kWindowScreenshotFailed = 7,  // the run finished but a requested screenshot could not be written
 };
 
 // What one run measured (for benchmarks and tests).
@@ -31,6 +32,8 @@ struct WindowRunReport {
     std::string glVersion, glRenderer;
 };
 
+class MiniMapPainter;
+class WorldCanvasPainter;
 class Painter;
 class UiPainter;
 
@@ -66,6 +69,8 @@ public:
     bool screenshotsPending() const;
 
     SceneRenderer& renderer();
+    MiniMapPainter& minimap();
+    WorldCanvasPainter& worldCanvases();
     Painter& painter();
     UiPainter& uiPainter();
     int drawableWidth() const;
@@ -79,6 +84,8 @@ private:
     // Pointer, touch and key events: the UI first, then the game's input.
     void RouteEvent(Engine& engine, const void* sdlEvent);
     void UpdateInputSize(Engine& engine);
+    // F11 and --fullscreen: the whole display, and back to the window it was.
+    void SetFullScreen(bool on);
     void Attach(Engine& engine);
     void RenderStage(float dt);
     void PaintUi();

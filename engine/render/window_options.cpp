@@ -99,6 +99,10 @@ OptionResult ParseWindowOption(int argc, char** argv, int& i, WindowOptions& o, 
         o.debugOverlay = true;
         return OptionResult::Taken;
     }
+    if (arg == "--frame-rate") {
+        o.diagnostics = true;
+        return OptionResult::Taken;
+    }
     if (arg == "--collider-lines") {
         o.colliderLines = true;
         return OptionResult::Taken;
@@ -117,7 +121,8 @@ const char* WindowOptionsUsage() {
            "  --frame-time S         advance the game by exactly S seconds per frame\n"
            "  --quit-after T         end the run at game time T seconds\n"
            "  --exit-after-screenshots  end the run once the last screenshot is saved\n"
-           "  --debug-overlay        show frame time, draw calls and triangles (F3 toggles)\n"
+           "  --frame-rate           show the frame-rate box, top left (F2 toggles)\n"
+           "  --debug-overlay        show frame time, draw calls and triangles, top right (F3 toggles)\n"
            "  --no-shadows           draw without the shadow map\n"
            "  --collider-lines       outline the physics colliders (F4 toggles)\n";
 }

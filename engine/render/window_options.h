@@ -23,7 +23,8 @@ struct WindowOptions {
     double quitAfter = -1;
     // The run ends after the last screenshot is taken.
     bool quitAfterScreenshots = false;
-    bool debugOverlay = false;
+    bool debugOverlay = false;    // the renderer's own figures, top right
+    bool diagnostics = false;     // the UI's diagnostic canvases (the frame-rate box)
     bool colliderLines = false;  // physics debug outlines
     bool shadows = true;
 };

@@ -4,7 +4,8 @@
 // kinematically along its path with its wheel colliders off; it keeps its distance to the car
 // ahead, stops for what stands in its path, and enters a junction only while it holds the
 // junction's reservation, so no two cars cross it at once. The game asks three things of it: the
-// traffic index of an object, to give up one car, and whether it has initialised.
+// traffic index of an object, to give up one car, and whether it has initialised. Distances along a
+// lane are those of a car's middle; a car waits with its nose short of the junction.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/singleton.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -43,7 +45,7 @@ struct TrafficSettings {
     float braking = 8;            // m/s²
     float minGap = 3;             // bumper to bumper when queued, metres
     float timeHeadway = 1.2f;     // seconds of gap kept per m/s of speed
-    float carLength = 4.6f;       // for spacing
+    float carLength = 4.8f;       // for spacing: the longest car of the family
     float carHalfWidth = 1.0f;
     float lookAhead = 7;          // how far ahead a car checks its path for people
     float turnSpeed = 5;          // m/s through junctions
@@ -51,10 +53,8 @@ struct TrafficSettings {
     uint32_t seed = 1;
 };
 
-class TrafficSystem : public Component {
+class TrafficSystem : public Component, public Singleton<TrafficSystem> {
 public:
-    static TrafficSystem* Current() { return current_.get(); }
-
     TrafficNetwork network;
     TrafficSettings settings;
     // The car family; traffic picks one at random for each spawn.
@@ -82,6 +82,7 @@ public:
         float turnLength = 0;
         bool queued = false;    // held by a car ahead, a person, or a junction
         int template_ = 0;
+        float centreOffset = 0;  // from the object's origin forward to the middle of its body
     };
     const std::vector<Car>& cars() const { return cars_; }
     int activeCarCount() const;
@@ -90,8 +91,7 @@ public:
     // One traffic update (the physics-step hook calls it).
     void Step(float dt);
 
-    void Awake() override;
-    void OnDestroy() override;
+    void Awake() override { ClaimInstance(); }
     void FixedUpdate() override;
 
 private:
@@ -102,7 +102,9 @@ private:
     void BuildLaneInfo();
     Vec3 LanePoint(int lane, float s, Vec3* direction) const;
     Vec3 TurnPoint(const Car& c, float s, Vec3* direction) const;
-    void Place(Car& c);
+    // Puts the car's object at its place on its path; a teleport moves a kinematic body without
+    // giving it the speed of the jump.
+    void Place(Car& c, bool teleport = false);
     bool TrySpawn(Car& c, const Vec3& around);
     int PickNextLane(int junction, int fromLane);
     void StartTurn(Car& c);
@@ -116,8 +118,7 @@ private:
     Ref<Transform> player_;
     bool initialised_ = false;
     uint32_t rng_ = 1;
-    std::array<Collider*, 8> hits_{};
-    static inline Ref<TrafficSystem> current_;
+    mutable std::array<Collider*, 8> hits_{};
 };
 
 }  // namespace engine

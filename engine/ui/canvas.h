@@ -1,6 +1,7 @@
 #pragma once
 // Canvases (screen or world space, scaled), canvas groups and masks.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -25,6 +26,14 @@ public:
     // World space: the canvas is its object's local XY plane in canvas units (its rect about the object's
     // origin); hits come through this camera's view (none: the main camera), after every screen canvas.
     Camera* worldCamera = nullptr;
+    // A diagnostic overlay (frame rate and the like): laid out, drawn and hit only while the UI shows
+    // diagnostics, so a player never meets it unasked.
+    bool diagnostic = false;
+    // World space: when named, the canvas is drawn into a texture of that name at texturePixelsPerUnit and
+    // shown in the scene as a quad over its rect, hidden behind what stands in front of it; otherwise it is
+    // projected over the scene.
+    std::string renderTexture;
+    float texturePixelsPerUnit = 1;
 
     // Computed by the last layout: pixels per canvas unit, and this canvas's slice of the draw list.
     float scale() const { return scale_; }

@@ -60,18 +60,43 @@ void UISystem::SetScreenSize(float width, float height) {
     listValid_ = false;
 }
 
-void UISystem::OnObjectDestroyed(GameObject*) {
+void UISystem::ShowDiagnostics(bool on) {
+    showDiagnostics_ = on;
+    listValid_ = false;
+}
+
+namespace {
+// Whether the object is part of a UI tree: it or its parent has a rect (being destroyed or not).
+// Layout caches only such objects' components and children.
+bool HasRect(const GameObject* go) {
+    if (!go) return false;
+    for (const auto& c : go->components())
+        if (dynamic_cast<const RectTransform*>(c.get()) || dynamic_cast<const Canvas*>(c.get())) return true;
+    return false;
+}
+bool InUI(const GameObject* go) {
+    if (!go) return false;
+    const Transform* parent = go->transform() ? go->transform()->parent() : nullptr;
+    return HasRect(go) || (parent && HasRect(parent->gameObject()));
+}
+}  // namespace
+
+// Only a change to a UI tree throws the cached layout away: the world's other objects come and
+// go all the time.
+void UISystem::OnObjectDestroyed(GameObject* go) {
+    if (!InUI(go)) return;
     ++gen_;
     listValid_ = false;
     drawList_.clear();
     canvases_.clear();
 }
 void UISystem::OnComponentDestroyed(Component* c) {
+    if (focused_.get() == c) focused_.reset();
+    if (!InUI(c->gameObject())) return;
     ++gen_;
     listValid_ = false;
     drawList_.clear();
     canvases_.clear();
-    if (focused_.get() == c) focused_.reset();
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -129,6 +154,7 @@ void UISystem::Layout() {
     canvases_.clear();
     for (Canvas* c : Canvas::Enabled()) {
         if (!c->isActiveAndEnabled() || c->destroyRequested()) continue;
+        if (c->diagnostic && !showDiagnostics_) continue;
         bool nested = false;
         for (Transform* t = c->transform()->parent(); t && !nested; t = t->parent())
             if (auto* pc = t->gameObject()->GetComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
@@ -365,13 +391,10 @@ bool UISystem::ScreenToCanvas(const Canvas* c, Vec2 screen, Vec2& out) const {
 bool UISystem::CanvasToScreen(const Canvas* c, Vec2 canvasPoint, Vec2& out) const {
     const Camera* cam = c->worldCamera ? c->worldCamera : Camera::main();
     if (!cam || !cam->isActiveAndEnabled()) return false;
-    const Transform* ct = cam->transform();
     const Vec3 w = c->transform()->TransformPoint(Vec3(canvasPoint.x, canvasPoint.y, 0));
-    const Vec3 v = glm::inverse(ct->rotation()) * (w - ct->position());
-    if (!(v.z > 1e-6f)) return false;
-    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
-    const Vec2 ndc(v.x / (v.z * tanHalf * screen_.x / screen_.y), v.y / (v.z * tanHalf));
-    out = (ndc + Vec2(1)) * 0.5f * screen_;
+    const Vec3 p = cam->WorldToScreenPoint(w, screen_);
+    if (!(p.z > 1e-6f)) return false;
+    out = Vec2(p.x, p.y);
     return true;
 }
 

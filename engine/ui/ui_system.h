@@ -24,6 +24,9 @@ public:
     static UISystem* Current();
 
     void SetScreenSize(float width, float height);
+    // Whether diagnostic canvases take part; off at start.
+    void ShowDiagnostics(bool on);
+    bool diagnosticsShown() const { return showDiagnostics_; }
     Vec2 screenSize() const { return screen_; }
     Vec2 FromWindow(Vec2 yDown) const { return {yDown.x, screen_.y - yDown.y}; }
 
@@ -118,6 +121,7 @@ private:
 
     Runtime* runtime_;
     Vec2 screen_{1920, 1080};
+    bool showDiagnostics_ = false;
     std::vector<Canvas*> canvases_;
     std::vector<RectTransform*> drawList_;
     std::vector<RectTransform*> scratch_;

@@ -29,14 +29,20 @@ void FPSDisplay::Measure(float dt) {
     frameCount += 1;
     averageFPS = totalTime > 0 ? static_cast<float>(frameCount) / totalTime : 0.0f;
     const float fps = 1.0f / deltaTime;  // infinite while the smoothed time is still 0: rates "High"
-    if (!infoText) return;
+    engine::Text* text = infoText.get();
+    if (!text) return;
+    // At a steady frame time the smoothed value settles: the same numbers give the same text.
+    if (text == shownOn_ && deltaTime == shownDeltaTime_ && text->text() == textBuffer_) return;
     FormatInfo(fps, deltaTime, textBuffer_);
-    infoText->SetText(textBuffer_);
+    text->SetText(textBuffer_);
+    shownOn_ = text;
+    shownDeltaTime_ = deltaTime;
 }
 
 engine::Routine FPSDisplay::MeasureLoop() {
     for (;;) {
-        Measure(engine::Time::unscaledDeltaTime());
+        // The wall-clock frame, so a run on a fixed virtual frame time still shows what frames cost.
+        Measure(engine::Time::measuredFrameTime());
         // The designed 0.001 s wait counts game time and would freeze at time scale 0; a frame is what it
         // means.
         co_await engine::NextFrame{};

@@ -25,4 +25,6 @@ public:
 private:
     engine::Routine MeasureLoop();
     std::string textBuffer_;
+    const engine::Text* shownOn_ = nullptr;
+    float shownDeltaTime_ = -1;
 };

@@ -6,6 +6,7 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/MyCustomLogs.h"
+#include "Scripts/NPCBase/NPCManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
@@ -15,6 +16,7 @@
 #include "Scripts/Vehicle/VehicleManager.h"
 #include "engine/traffic/traffic.h"
 #include "engine/core/clock.h"
+#include "engine/core/prefs.h"
 
 namespace {
 std::map<std::string, GameplayManager::StepRunner, std::less<>>& Runners() {
@@ -62,8 +64,14 @@ std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepN
     if (auto it = runners.find(stepName); it != runners.end() && it->second) return it->second();
     if (stepName == "InventoryManager") {
         if (InventoryManager* m = InventoryManager::Instance()) return m->Initialize();
+    } else if (stepName == "NPCManager") {
+        NPCManager* m = NPCManager::Instance();
+        MyCharacterController* player = MyCharacterController::Instance();
+        engine::GameObject* tagged = player ? nullptr : engine::GameObject::FindWithTag("Player");
+        engine::Transform* target = player ? player->transform() : tagged ? tagged->transform() : nullptr;
+        if (m) return m->Initialize(target);
     } else if (stepName == "TrafficComponent") {
-        if (engine::TrafficSystem* t = engine::TrafficSystem::Current()) {
+        if (engine::TrafficSystem* t = engine::TrafficSystem::Instance()) {
             MyCharacterController* player = MyCharacterController::Instance();
             return t->Initialize(player ? player->transform() : nullptr);
         }
@@ -91,6 +99,7 @@ void GameplayManager::CountLogInDay() {
             "GameplayManager => CountLogInDay() LastLogInDate is not a date; counting today");
     }
     if (!last || today > *last) {
+        engine::PrefBatch day;  // the date and the count go together, or a kill loses the day for good
         SaveSystem::SetLastLogInDate(today.ToString());
         SaveSystem::SetTotalLogIn(SaveSystem::SaturatingAdd(SaveSystem::TotalLogIn(), 1));
     }

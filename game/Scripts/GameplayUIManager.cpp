@@ -1,53 +1,452 @@
 #include "Scripts/GameplayUIManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/InventoryManager.h"
+#include "Scripts/MyCustomLogs.h"
+#include "Scripts/OrderManagementSystem.h"
+#include "Scripts/SaveSystem.h"
+#include "Scripts/SoundManager.h"
+#include "Scripts/TutorialHandler.h"
 #include "Scripts/Vehicle/VehicleSelection.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/text_format.h"
+#include "engine/ui/ui_tween.h"
+
+namespace {
+
+constexpr float kTweenTime = 0.25f;
+
+// Riding the roster's vehicle comes with the vehicles; until then the courier is always on foot.
+bool PlayerDrivesTheRosterVehicle() {
+    return false;
+}
+
+void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
+    if (SoundManager* s = SoundManager::Instance()) s->PlayAudioSource((s->*field).get(), false, 0);
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
+    if (go) go->SetActive(state);
+}
+
+}  // namespace
+
+const char* InteractableBtnTypeName(InteractableBtnType type) {
+    static constexpr const char* kNames[kInteractableBtnTypeCount] = {
+        "JoyStick", "EnterVehicle", "PickNDrop",  "VehicleSelection", "BikeGas",      "BikeReverse",
+        "Wheelie",  "CarGas",       "CarReverse", "ExitVehicle",      "Handbrake",    "LeftBtn",
+        "RightBtn", "ResetVehicle", "CameraSwitch", "CheckNewOrder"};
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < kInteractableBtnTypeCount ? kNames[i] : "Unknown";
+}
+
+// ---- wallet ------------------------------------------------------------------------------------
+
+int GameplayUIManager::CurrentCash() const {
+    if (InventoryManager* inv = InventoryManager::Instance()) return inv->CurrentCash();
+    return SaveSystem::TotalCash();
+}
+void GameplayUIManager::SetCurrentCash(int value) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->SetCurrentCash(value);
+    else SaveSystem::SetTotalCash(value);
+}
+int GameplayUIManager::TotalXP() const {
+    if (InventoryManager* inv = InventoryManager::Instance()) return inv->TotalXP();
+    return SaveSystem::TotalXP();
+}
+void GameplayUIManager::SetTotalXP(int value) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->SetTotalXP(value);
+    else SaveSystem::SetTotalXP(value);
+}
+int GameplayUIManager::TotalCashEarn() const {
+    if (InventoryManager* inv = InventoryManager::Instance()) return inv->TotalCashEarn();
+    return SaveSystem::TotalCashEarn();
+}
+void GameplayUIManager::SetTotalCashEarn(int value) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->SetTotalCashEarn(value);
+    else SaveSystem::SetTotalCashEarn(value);
+}
+
+// ---- set-up and teardown -------------------------------------------------------------------------
 
 engine::Routine GameplayUIManager::Initialize() {
-    // The menu panels come later; the garage's initialisation already spawns the equipped vehicle.
+    AddHandlers();
+    RegisterButtons();
+    // The menu overlay's set-up joins here once the menu exists; the garage's spawns the equipped vehicle.
     if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
-    co_return;
+    SetCurrentCash(CurrentCash());
+    SetTotalXP(TotalXP());
+    SetActive(orderTimerObj, false);
+    StartCoroutine(UpdateBtnsAdIMGCoroutine());
+    co_await engine::NextFrame{};
 }
 
-void GameplayUIManager::SetTransitionPanel(bool state, float delay) {
-    ++transitionPanelCalls;
-    if (delay <= 0) {
-        transitionPanelShown = state;
+void GameplayUIManager::AddHandlers() {
+    if (handlersAdded_) return;
+    handlersAdded_ = true;
+    if (InventoryManager* inv = InventoryManager::Instance()) {
+        inv->onCashValueChange.AddFor(this, [this](int v, bool up) { OnCashValueChange(v, up); });
+        inv->onXPValueChange.AddFor(this, [this](int v) { OnXPValueChange(v); });
+    } else {
+        MyCustomLogs::LogError("GameplayUIManager => Initialize() InventoryManager is missing");
+    }
+    OrderManagementSystem* o = OrderManagementSystem::Instance();
+    if (!o) {
+        MyCustomLogs::LogError("GameplayUIManager => Initialize() OrderManagementSystem is missing");
         return;
     }
-    CancelInvoke("TransitionPanel");
-    Invoke("TransitionPanel", delay, [this, state] { transitionPanelShown = state; });
+    o->onWaitForNewOrder.AddFor(this, [this] { OnWaitForNewOrder(); });
+    o->onNewOrderAppear.AddFor(this, [this](OrderInfoSO* item) { OnNewOrderAppear(item); });
+    o->onCheckNewOrder.AddFor(this, [this](bool inHand) { OnCheckNewOrder(inHand); });
+    o->onOrderAccepted.AddFor(this, [this] { OnOrderAccepted(); });
+    o->onOrderRejected.AddFor(this, [this] { OnOrderRejected(); });
+    o->onNewOrderTimeOut.AddFor(this, [this] { OnNewOrderTimeOut(); });
+    o->onOrderStart.AddFor(this, [this] { OnOrderStart(); });
+    o->onNewOrderTimerUpdate.AddFor(this, [this](int m, int s) { OnNewOrderTimerUpdate(m, s); });
+    o->onOrderStartTimerUpdate.AddFor(this, [this](int m, int s) { OnOrderStartTimerUpdate(m, s); });
+    o->onOrderFailed.AddFor(this, [this] { OnOrderFailed(); });
+    o->onOrderCompleted.AddFor(this, [this](int price) { OnOrderCompleted(price); });
 }
 
-void GameplayUIManager::ShowPrompt(const std::string& text) {
-    if (IsInvoking("Prompt")) return;
-    lastPrompt = text;
-    ++promptsShown;
-    Invoke("Prompt", 2.0f, [] {});
+void GameplayUIManager::RemoveHandlers() {
+    if (InventoryManager* inv = InventoryManager::Instance()) {
+        inv->onCashValueChange.RemoveOwner(this);
+        inv->onXPValueChange.RemoveOwner(this);
+    }
+    if (OrderManagementSystem* o = OrderManagementSystem::Instance()) {
+        o->onWaitForNewOrder.RemoveOwner(this);
+        o->onNewOrderAppear.RemoveOwner(this);
+        o->onCheckNewOrder.RemoveOwner(this);
+        o->onOrderAccepted.RemoveOwner(this);
+        o->onOrderRejected.RemoveOwner(this);
+        o->onNewOrderTimeOut.RemoveOwner(this);
+        o->onOrderStart.RemoveOwner(this);
+        o->onNewOrderTimerUpdate.RemoveOwner(this);
+        o->onOrderStartTimerUpdate.RemoveOwner(this);
+        o->onOrderFailed.RemoveOwner(this);
+        o->onOrderCompleted.RemoveOwner(this);
+    }
+}
+
+void GameplayUIManager::OnDisable() {
+    RemoveHandlers();
+    // A payout cut short (scene left, game quit) is paid in full: its earnings are already counted.
+    SettlePayout();
+}
+
+void GameplayUIManager::OnDestroy() {
+    SettlePayout();
+}
+
+void GameplayUIManager::OnApplicationPause(bool paused) {
+    // The game may not come back from a pause; the payout's earnings are already saved.
+    if (paused) SettlePayout();
+}
+
+void GameplayUIManager::RegisterButtons() {
+    engine::Transform* root = interactiveBtnsParentTrans.get();
+    if (!root) {
+        MyCustomLogs::LogError("GameplayUIManager => Initialize() interactiveBtnsParentTrans is missing");
+        return;
+    }
+    // Active objects only, in hierarchy order; the first button of a type wins.
+    std::vector<engine::Transform*> stack{root};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        if (!t->gameObject()->activeInHierarchy()) continue;
+        if (auto* btn = t->gameObject()->GetComponent<InteractableBtn>()) {
+            const InteractableBtnType type = btn->interactableBtnType;
+            if (!RegisteredBtn(type)) interactableBtnDict.emplace_back(type, btn);
+        }
+        const auto& kids = t->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+InteractableBtn* GameplayUIManager::RegisteredBtn(InteractableBtnType type) const {
+    for (const auto& [t, btn] : interactableBtnDict)
+        if (t == type) return btn.get();
+    return nullptr;
+}
+
+// ---- buttons and groups ------------------------------------------------------------------------
+
+void GameplayUIManager::SetScale(engine::Transform* t, bool state) {
+    if (!t) return;
+    const float s = state ? 1.0f : 0.0f;
+    t->SetLocalScale(engine::Vec3(s, s, s));
+}
+
+engine::Transform* GameplayUIManager::GetInteractableBtnTrans(InteractableBtnType type) {
+    if (InteractableBtn* btn = RegisteredBtn(type)) return btn->transform();
+    const uint32_t bit = 1u << static_cast<unsigned>(type);
+    if (!(missingLogged_ & bit)) {
+        missingLogged_ |= bit;
+        MyCustomLogs::LogError(std::string("GameplayUIManager => no button of type ") +
+                               InteractableBtnTypeName(type) + " is registered");
+    }
+    return nullptr;
 }
 
 void GameplayUIManager::SetInteractableBtn(InteractableBtnType type, bool state, bool) {
-    const unsigned bit = 1u << static_cast<unsigned>(type);
-    buttonsShown = state ? (buttonsShown | bit) : (buttonsShown & ~bit);
+    SetScale(GetInteractableBtnTrans(type), state);
 }
-
 bool GameplayUIManager::InteractableBtnShown(InteractableBtnType type) const {
-    return (buttonsShown & (1u << static_cast<unsigned>(type))) != 0;
+    InteractableBtn* btn = RegisteredBtn(type);
+    return btn && btn->transform()->localScale().x > 0 && btn->gameObject()->activeInHierarchy();
 }
-
+bool GameplayUIManager::TransitionPanelShown() const {
+    return transitionPanelIMG && transitionPanelIMG->gameObject()->activeSelf();
+}
 void GameplayUIManager::ShowFuelRefillPanel() {
     if (fuelRefillPanelOpen) return;
     fuelRefillPanelOpen = true;
     ++fuelRefillPanelOpened;
 }
+void GameplayUIManager::SetCharacterControls(bool state) {
+    SetScale(playerControlsTrans.get(), state);
+}
+void GameplayUIManager::SetVehicleControls(bool state) {
+    SetScale(vehicleControlsTrans.get(), state);
+}
+void GameplayUIManager::SetBikeControls(bool state) {
+    SetScale(bikeControlsTrans.get(), state);
+}
+void GameplayUIManager::SetCarControls(bool state) {
+    SetScale(carControlsTrans.get(), state);
+}
 
-void GameplayUIManager::ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo) {
-    lastOfferedVehicle = vehicleInfo;
+// ---- prompt, direction line, fade --------------------------------------------------------------
+
+void GameplayUIManager::ShowPrompt(const std::string& str) {
+    if (textPromptObj && textPromptObj->activeSelf()) return;
+    Play(&SoundManager::appeaerDisappearSFX);
+    StartCoroutine(ShowPromptAsync(str));
 }
-void GameplayUIManager::SetDirectionTxt(const std::string& text, bool) {
-    lastDirectionTxt = text;
+
+engine::Routine GameplayUIManager::ShowPromptAsync(std::string str) {
+    SetActive(textPromptObj, true);
+    if (prompText) prompText->SetText(str);
+    co_await engine::WaitForSeconds{2};
+    SetActive(textPromptObj, false);
 }
+
+void GameplayUIManager::SetDirectionTxt(const std::string& str, bool state) {
+    Play(&SoundManager::appeaerDisappearSFX);
+    if (directionalTxtObj && directionalTxtObj->activeSelf() != state) directionalTxtObj->SetActive(state);
+    if (directionalTxt) directionalTxt->SetText(str);
+}
+
+void GameplayUIManager::SetTransitionPanel(bool state, float delay) {
+    MyCustomLogs::Log(std::string("SetTransitionPanel => state = ") + engine::BoolText(state));
+    engine::Image* image = transitionPanelIMG.get();
+    if (!image) return;
+    // A newer fade replaces a pending one, which would otherwise reveal a vehicle swap or hide the
+    // image half way through.
+    fade_.Kill(false);
+    if (state) image->gameObject()->SetActive(true);
+    engine::Ref<engine::Image> target(image);
+    fade_ = engine::UITweens::Alpha(image, state ? 1.0f : 0.0f, kTweenTime);
+    fade_.SetDelay(delay).OnComplete([target, state] {
+        if (!state && target) target->gameObject()->SetActive(false);
+    });
+}
+
+// ---- forwarding buttons --------------------------------------------------------------------------
+
+void GameplayUIManager::ResetVehicle() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    MyCustomLogs::LogWarning("GameplayUIManager => ResetVehicle() there is no vehicle roster yet");
+}
+void GameplayUIManager::OpenSettingsPanel() {
+    Play(&SoundManager::uiAppearSFX);
+    MyCustomLogs::LogWarning("GameplayUIManager => OpenSettingsPanel() there is no settings panel yet");
+}
+void GameplayUIManager::CloseSettingsPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+}
+void GameplayUIManager::OpenMenu() {
+    Play(&SoundManager::BtnClickSFX);
+    MyCustomLogs::LogWarning("GameplayUIManager => OpenMenu() there is no menu overlay yet");
+}
+
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
     ++orderTimeOutPanelCalls;
     lastTimeOutGender = genderType;
+}
+
+// ---- header and order display --------------------------------------------------------------------
+
+void GameplayUIManager::OnCashValueChange(int value, bool) {
+    if (headerCashTxt) headerCashTxt->SetText("$" + engine::Pad2(value));
+}
+void GameplayUIManager::OnXPValueChange(int value) {
+    if (headerXPTxt) headerXPTxt->SetText(engine::Pad2(value));
+}
+
+void GameplayUIManager::OnWaitForNewOrder() {
+    waitingForNewOrder = true;
+    MyCustomLogs::Log("GameplayUIManager => OnWaitForNewOrder()");
+    SetShowTimerTxt(false);
+    SetDirectionTxt("Waiting For New Order", true);
+}
+
+void GameplayUIManager::OnNewOrderAppear(OrderInfoSO*) {
+    waitingForNewOrder = false;
+    newOrderAppear = true;
+    SetDirectionTxt("Accept Order", true);
+    SetShowTimerTxt(true);
+}
+
+void GameplayUIManager::OnNewOrderTimerUpdate(int min, int sec) {
+    if (newOrderTimerText) newOrderTimerText->SetText(engine::PadPair(min, sec));
+}
+
+void GameplayUIManager::OnCheckNewOrder(bool isInHand) {
+    MyCustomLogs::Log("GameplayUIManager => OnCheckNewOrder()");
+    MyCustomLogs::Log(std::string("isInHand = ") + engine::BoolText(isInHand));
+    phoneHoldingInHand = isInHand;
+    SetShowTimerTxt(!isInHand);
+}
+
+void GameplayUIManager::OnOrderAccepted() {}
+
+void GameplayUIManager::OnOrderRejected() {
+    // The offer is gone: without this the decline's put-away would grow the badge again for a frame.
+    newOrderAppear = false;
+    SetDirectionTxt("Waiting For New Order", true);
+}
+
+void GameplayUIManager::OnNewOrderTimeOut() {
+    newOrderAppear = false;
+    SetDirectionTxt("Waiting For New Order", true);
+    SetShowTimerTxt(false);
+}
+
+void GameplayUIManager::OnOrderStart() {
+    newOrderAppear = false;
+    orderStarted = true;
+    SetActive(orderTimerObj, true);
+}
+
+void GameplayUIManager::OnOrderStartTimerUpdate(int min, int sec) {
+    if (orderTimerText) orderTimerText->SetText(engine::PadPair(min, sec));
+}
+
+void GameplayUIManager::SetShowTimerTxt(bool value) {
+    if (orderStarted) SetActive(orderTimerObj, !phoneHoldingInHand);
+    showTimerTxt = value && !phoneHoldingInHand && !waitingForNewOrder && newOrderAppear;
+    MyCustomLogs::Log(std::string("showTimerTxt = ") + engine::BoolText(showTimerTxt));
+    if (newOrderBtn) newOrderBtn->interactable = showTimerTxt;
+    engine::RectTransform* rt = newOrderTimerBGRectTrans.get();
+    if (!rt) return;
+    if (showTimerTxt) {
+        Play(&SoundManager::appeaerDisappearSFX);
+        TweenBadge(0, newOrderTimerBGTargetWidth);
+        badgeHiding_ = false;
+        return;
+    }
+    // Already closed, or already closing (a time-out followed by the next wait hides twice).
+    if (rt->sizeDelta.x == 0 || (badgeHiding_ && badge_.active())) return;
+    Play(&SoundManager::appeaerDisappearSFX);
+    TweenBadge(newOrderTimerBGTargetWidth, 0);
+    badgeHiding_ = true;
+}
+
+void GameplayUIManager::TweenBadge(float from, float to) {
+    engine::RectTransform* rt = newOrderTimerBGRectTrans.get();
+    badge_.Kill(false);
+    engine::Ref<engine::RectTransform> target(rt);
+    auto set = [target](float w) {
+        if (!target) return;
+        target->sizeDelta.x = w;
+        target->anchoredPosition.x = w * 0.5f;
+    };
+    set(from);
+    badge_ = engine::Tweens::Float(rt, from, to, kTweenTime, set);
+    badge_.SetEase(engine::Ease::Linear);
+}
+
+// ---- result popups -------------------------------------------------------------------------------
+
+void GameplayUIManager::OnOrderCompleted(int itemPrice) {
+    orderStarted = false;
+    StartCoroutine(OrderCompletedRoutine(itemPrice));
+}
+
+void GameplayUIManager::OnOrderFailed() {
+    orderStarted = false;
+    StartCoroutine(OrderFailedRoutine());
+}
+
+void GameplayUIManager::CreditPayout(int credited) {
+    // Never back and never past the price: a payout settled early is not paid again by its routine.
+    credited = payoutPrice_ >= 0 ? std::clamp(credited, payoutCredited_, payoutPrice_)
+                                 : std::clamp(credited, payoutPrice_, payoutCredited_);
+    const int delta = credited - payoutCredited_;
+    payoutCredited_ = credited;
+    // Only the difference is added, so a change made meanwhile by a purchase or a reward stays.
+    SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), delta));
+}
+
+void GameplayUIManager::SettlePayout() {
+    if (PayoutOutstanding() != 0) CreditPayout(payoutPrice_);
+}
+
+engine::Routine GameplayUIManager::OrderCompletedRoutine(int itemPrice) {
+    SettlePayout();  // a payout still counting is paid out before the next one starts
+    const uint64_t id = ++payoutId_;
+    payoutPrice_ = itemPrice;
+    payoutCredited_ = 0;
+    SetActive(orderTimerObj, false);
+    Play(&SoundManager::levelCompelteSFX);
+    Play(&SoundManager::uiAppearSFX);
+    if (orderCompletePanelCashTxt) orderCompletePanelCashTxt->SetText("+ $" + engine::Pad2(itemPrice));
+    SetActive(orderCompletePanelObj, true);
+    SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), itemPrice));
+    co_await engine::WaitForSeconds{1};
+    for (float t = 0; t < 1 && id == payoutId_; t += engine::Time::deltaTime()) {
+        const float f = std::clamp(t, 0.0f, 1.0f);
+        CreditPayout(static_cast<int>(std::trunc(f * static_cast<float>(itemPrice))));
+        co_await engine::NextFrame{};
+    }
+    if (id != payoutId_) co_return;  // a newer payout took the popup over
+    CreditPayout(itemPrice);
+    co_await engine::WaitForSeconds{2};
+    if (id == payoutId_) SetActive(orderCompletePanelObj, false);
+}
+
+engine::Routine GameplayUIManager::OrderFailedRoutine() {
+    // The vibration switch and the device's vibration come with the settings.
+    SetActive(orderTimerObj, false);
+    Play(&SoundManager::uiAppearSFX);
+    Play(&SoundManager::levelFailSFX);
+    SetActive(orderFailedPanelObj, true);
+    co_await engine::WaitForSeconds{3};
+    SetActive(orderFailedPanelObj, false);
+}
+
+// ---- phone button and ad badges ------------------------------------------------------------------
+
+void GameplayUIManager::CheckNewOrder() {
+    if (!PlayerDrivesTheRosterVehicle()) {
+        ShowPrompt("To See New Orders Sit In The Vehicle");
+        return;
+    }
+    phoneHoldingInHand = !phoneHoldingInHand;
+    if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->CheckNewOrder(phoneHoldingInHand);
+}
+
+engine::Routine GameplayUIManager::UpdateBtnsAdIMGCoroutine() {
+    while (isActiveAndEnabled()) {
+        TutorialHandler* tutorial = TutorialHandler::Instance();
+        const bool done = tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
+        if (!done)
+            for (const auto& [type, btn] : interactableBtnDict)
+                if (btn && btn->adIMGObj) btn->adIMGObj->SetActive(false);
+        co_await engine::NextFrame{};
+    }
 }

@@ -1,56 +1,172 @@
 #pragma once
-// Placeholder of the HUD until its own work lands: the members the order loop and the vehicles
-// call, recording what was asked and drawing nothing. Its start-up initialises the garage, which
-// makes the scene's first vehicle spawn.
+// The gameplay scene's heads-up display: the registry of on-screen buttons, the control groups, the
+// prompt and direction lines, the fade, the header cash and experience, the order countdowns with the
+// new-order badge, and the completed and failed popups.
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "Scripts/InteractableBtnType.h"
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui.h"
 
+class OrderInfoSO;
 class VehicleInfoSO;
 class VehicleSelection;
 
-// The on-screen buttons by type.
-enum class InteractableBtnType { EnterVehicle = 0, ExitVehicle, PickNDrop, CameraSwitch, Wheelie, Brake, Nos };
+// Marks an on-screen button with its registry key; it has no behaviour of its own.
+class InteractableBtn : public engine::Component {
+public:
+    InteractableBtnType interactableBtnType = InteractableBtnType::JoyStick;
+    bool showAdOnClick = false;
+    engine::Ref<engine::GameObject> adIMGObj;  // optional ad badge
+
+    InteractableBtnType GetInteractableBtnType() const { return interactableBtnType; }
+    bool ShowAdOnClick() const { return showAdOnClick; }
+    engine::GameObject* AdIMGObj() const { return adIMGObj.get(); }
+};
 
 class GameplayUIManager : public engine::Component, public engine::Singleton<GameplayUIManager> {
 public:
-    engine::Routine Initialize();
-    void SetDirectionTxt(const std::string& text, bool state);
-    void ShowOrderTimeOutPanel(GenderType genderType);
+    // Scene references.
+    engine::Ref<engine::Image> transitionPanelIMG;
+    engine::Ref<engine::RectTransform> newOrderTimerBGRectTrans;
+    float newOrderTimerBGTargetWidth = 250;
+    engine::Ref<engine::Text> newOrderTimerText;
+    engine::Ref<engine::Button> newOrderBtn;
+    engine::Ref<engine::GameObject> orderTimerObj;
+    engine::Ref<engine::Text> orderTimerText;
+    engine::Ref<engine::GameObject> textPromptObj;
+    engine::Ref<engine::Text> prompText;
+    engine::Ref<engine::GameObject> directionalTxtObj;
+    engine::Ref<engine::Text> directionalTxt;
+    engine::Ref<engine::Text> headerCashTxt;
+    engine::Ref<engine::Text> headerXPTxt;
+    engine::Ref<engine::GameObject> orderCompletePanelObj;
+    engine::Ref<engine::Text> orderCompletePanelCashTxt;
+    engine::Ref<engine::GameObject> orderFailedPanelObj;
+    engine::Ref<engine::Transform> interactiveBtnsParentTrans;
+    engine::Ref<engine::Transform> playerControlsTrans;
+    engine::Ref<engine::Transform> vehicleControlsTrans;
+    engine::Ref<engine::Transform> bikeControlsTrans;
+    engine::Ref<engine::Transform> carControlsTrans;
+    engine::Ref<engine::Image> ExitButttton;
+    engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
+    engine::Ref<engine::Text> Pickup;
+    engine::Ref<engine::Text> DropOff;
+    engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
 
+    // Run-time state (all start false).
+    bool showTimerTxt = false;
+    bool phoneHoldingInHand = false;
+    bool waitingForNewOrder = false;
+    bool newOrderAppear = false;
+    bool orderStarted = false;
+
+    // Wallet values through the inventory (writing cash or experience saves and raises its event).
+    int CurrentCash() const;
+    void SetCurrentCash(int value);
+    int TotalXP() const;
+    void SetTotalXP(int value);
+    int TotalCashEarn() const;
+    void SetTotalCashEarn(int value);
+
+    bool ShowTimerTxt() const { return showTimerTxt; }
+    void SetShowTimerTxt(bool value);
+
+    // Start-up: handlers, button registry, header values, ad-badge loop.
+    engine::Routine Initialize();
+
+    // Shows (scale one) or hides (scale zero) the registered button of a type; the last argument is unused.
+    void SetInteractableBtn(InteractableBtnType interactableBtnType, bool state, bool showRewardedVideo = false);
+    // None (logged) when no button of that type is registered.
+    engine::Transform* GetInteractableBtnTrans(InteractableBtnType interactableBtnType);
+    InteractableBtn* RegisteredBtn(InteractableBtnType type) const;
+    void SetCharacterControls(bool state);
+    void SetVehicleControls(bool state);
+    void SetBikeControls(bool state);
+    void SetCarControls(bool state);
+
+    // A prompt line for 2 s; dropped while one shows.
+    void ShowPrompt(const std::string& str);
+    void SetDirectionTxt(const std::string& str, bool state);
+    // Fades the full-screen image in (true) or out (false) over 0.25 s after delay seconds.
     void SetTransitionPanel(bool state, float delay);
-    // A prompt is dropped while another is showing (2 s each).
-    void ShowPrompt(const std::string& text);
-    void SetInteractableBtn(InteractableBtnType type, bool state, bool flash);
-    bool InteractableBtnShown(InteractableBtnType type) const;
-    void SetVehicleControls(bool state) { vehicleControlsShown = state; }
-    void SetBikeControls(bool state) { bikeControlsShown = state; }
-    void SetCarControls(bool state) { carControlsShown = state; }
-    void SetCharacterControls(bool state) { characterControlsShown = state; }
+
+    // Button handlers bound in the scene.
+    void CheckNewOrder();
+    void ResetVehicle();
+    void OpenSettingsPanel();
+    void CloseSettingsPanel();
+    void OpenMenu();
+
+    // The fuel gauge and the vehicle panels: what was last asked (the panels come with the menu).
     void UpdateFuel(float fill) { fuelFill = fill; }
     void ShowFuelRefillPanel();
-    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo);
-
-    engine::Ref<VehicleSelection> vehicleSelection;
-
-    // What was last asked of the HUD (it shows nothing yet).
-    bool transitionPanelShown = false;
-    int transitionPanelCalls = 0;
-    std::string lastPrompt;
-    int promptsShown = 0;
-    bool vehicleControlsShown = false, bikeControlsShown = false, carControlsShown = false;
-    bool characterControlsShown = true;
+    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo) { lastOfferedVehicle = vehicleInfo; }
     float fuelFill = 1;
     bool fuelRefillPanelOpen = false;
     int fuelRefillPanelOpened = 0;
     VehicleInfoSO* lastOfferedVehicle = nullptr;
-    unsigned buttonsShown = 0;
-    std::string lastDirectionTxt;
+
+    // Read-only views of the real state for callers and tests.
+    bool InteractableBtnShown(InteractableBtnType type) const;
+    bool TransitionPanelShown() const;
+    bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
+    std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
+
+    // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
+    void ShowOrderTimeOutPanel(GenderType genderType);
     int orderTimeOutPanelCalls = 0;
     GenderType lastTimeOutGender = GenderType::Male;
 
+    // Handlers of the inventory and order-system events.
+    void OnCashValueChange(int value, bool increased);
+    void OnXPValueChange(int value);
+    void OnWaitForNewOrder();
+    void OnNewOrderAppear(OrderInfoSO* orderInfo);
+    void OnNewOrderTimerUpdate(int min, int sec);
+    void OnCheckNewOrder(bool isInHand);
+    void OnOrderAccepted();
+    void OnOrderRejected();
+    void OnNewOrderTimeOut();
+    void OnOrderStart();
+    void OnOrderStartTimerUpdate(int min, int sec);
+    void OnOrderCompleted(int itemPrice);
+    void OnOrderFailed();
+
+    // Cash of a completed order still to be counted onto the wallet.
+    int PayoutOutstanding() const { return payoutPrice_ - payoutCredited_; }
+
     void Awake() override { ClaimInstance(); }
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void AddHandlers();
+    void RemoveHandlers();
+    void RegisterButtons();
+    void SetScale(engine::Transform* t, bool state);
+    void TweenBadge(float from, float to);
+    // Moves the wallet on to `credited` of the running payout, by the difference only.
+    void CreditPayout(int credited);
+    void SettlePayout();
+    engine::Routine ShowPromptAsync(std::string str);
+    engine::Routine UpdateBtnsAdIMGCoroutine();
+    engine::Routine OrderCompletedRoutine(int itemPrice);
+    engine::Routine OrderFailedRoutine();
+
+    std::vector<std::pair<InteractableBtnType, engine::Ref<InteractableBtn>>> interactableBtnDict;
+    uint32_t missingLogged_ = 0;  // one bit per button type
+    bool handlersAdded_ = false;
+    bool badgeHiding_ = false;
+    int payoutPrice_ = 0, payoutCredited_ = 0;
+    uint64_t payoutId_ = 0;  // the payout now counting; older routines stand down
+    engine::TweenRef fade_;
+    engine::TweenRef badge_;
 };

@@ -1,24 +1,34 @@
 #include "Scripts/MiniMapHandler.h"
 
-void MiniMapHandler::ShowRoute(engine::Transform* destination) {
-    routeTarget = destination;
-    routeShown = true;
-}
-void MiniMapHandler::HideRoute() {
-    routeShown = false;
+#include "Scripts/MyCustomLogs.h"
+
+void MiniMapHandler::SetMiniMap(bool state, engine::MiniMapCamera* camera) {
+    if (engine::MiniMapRenderer* renderer = minimapRenderer.get()) {
+        renderer->SetCamera(camera);
+        renderer->gameObject()->SetActive(true);
+    }
+    if (engine::GameObject* display = miniMapObj.get()) display->SetActive(state);
 }
 
-void MiniMapHandler::SetMiniMap(bool state, MiniMapCamera* camera) {
-    mapShown = state;
-    mapCamera = camera;
+void MiniMapHandler::AddHighlightItem(engine::MiniMapItem* item) {
+    if (engine::MiniMapRenderer* renderer = minimapRenderer.get()) renderer->AddHighlight(item);
 }
-void MiniMapHandler::AddHighlightItem(MiniMapItem* item) {
-    if (item) highlightedItems.emplace_back(item);
+
+void MiniMapHandler::RemoveHighItem(engine::MiniMapItem* item) {
+    if (engine::MiniMapRenderer* renderer = minimapRenderer.get()) renderer->RemoveHighlight(item);
 }
-void MiniMapHandler::RemoveHighItem(MiniMapItem* item) {
-    for (auto it = highlightedItems.begin(); it != highlightedItems.end(); ++it)
-        if (it->get() == item) {
-            highlightedItems.erase(it);
-            return;
-        }
+
+// Without a route component the order goes on with no route drawn.
+void MiniMapHandler::ShowRoute(engine::Transform* destination) {
+    engine::MiniMapRoute* route = minimapRoute.get();
+    if (!route) {
+        MyCustomLogs::LogError("MiniMapHandler => ShowRoute() there is no route component");
+        return;
+    }
+    route->SetDestination(destination);
+    route->StartCalculating();
+}
+
+void MiniMapHandler::HideRoute() {
+    if (engine::MiniMapRoute* route = minimapRoute.get()) route->Stop();
 }

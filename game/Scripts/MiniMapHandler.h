@@ -1,29 +1,25 @@
 #pragma once
-// Placeholder of the minimap wrapper until its own work lands: route calls with no behaviour.
-#include <vector>
-
+// The gameplay scene's one entry to the minimap: showing the map through a minimap camera, marking
+// items on it and drawing the route of an order.
 #include "engine/core/object.h"
 #include "engine/core/singleton.h"
-
-// Per-object minimap marker and the minimap's own camera (the minimap package's components).
-class MiniMapItem : public engine::Component {};
-class MiniMapCamera : public engine::Component {};
+#include "engine/minimap/minimap.h"
 
 class MiniMapHandler : public engine::Component, public engine::Singleton<MiniMapHandler> {
 public:
+    engine::Ref<engine::MiniMapRenderer> minimapRenderer;
+    engine::Ref<engine::MiniMapRoute> minimapRoute;
+    engine::Ref<engine::GameObject> miniMapObj;  // the map's display on the HUD
+
+    engine::MiniMapRoute* MiniMapRoutes() const { return minimapRoute.get(); }
+
+    // Shows the map seen through camera (which may be none), or hides the display.
+    void SetMiniMap(bool state, engine::MiniMapCamera* camera);
+    void AddHighlightItem(engine::MiniMapItem* item);
+    void RemoveHighItem(engine::MiniMapItem* item);
+    // Keeps a route to destination drawn, recalculated as the player moves.
     void ShowRoute(engine::Transform* destination);
     void HideRoute();
-    // Shows or hides the map, seen through the given minimap camera.
-    void SetMiniMap(bool state, MiniMapCamera* camera);
-    void AddHighlightItem(MiniMapItem* item);
-    void RemoveHighItem(MiniMapItem* item);
-
-    // The route last asked for (nothing is drawn yet).
-    engine::Ref<engine::Transform> routeTarget;
-    bool routeShown = false;
-    bool mapShown = false;
-    engine::Ref<MiniMapCamera> mapCamera;
-    std::vector<engine::Ref<MiniMapItem>> highlightedItems;
 
     void Awake() override { ClaimInstance(); }
 };

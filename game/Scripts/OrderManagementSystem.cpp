@@ -12,6 +12,7 @@
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/TutorialHandler.h"
+#include "engine/core/prefs.h"
 #include "engine/core/random.h"
 
 using engine::Transform;
@@ -277,9 +278,13 @@ void OrderManagementSystem::OnDropInteractionCompleted() {
     if (DropInteractablePoint* p = currentDropInteractablePoint.get())
         p->onInteractionCompleted.RemoveOwner(this);
     currentDropInteractablePoint.reset();
-    SetOrdersCompleted(SaveSystem::SaturatingAdd(OrdersCompleted(), 1));
-    SetTotalXP(SaveSystem::SaturatingAdd(TotalXP(), 10));
-    onOrderCompleted.Invoke(currentOrderInfoSO ? currentOrderInfoSO->itemPrice : 0);
+    {
+        // The payout is saved whole: a kill part-way must not count the order without its reward.
+        engine::PrefBatch payout;
+        SetOrdersCompleted(SaveSystem::SaturatingAdd(OrdersCompleted(), 1));
+        SetTotalXP(SaveSystem::SaturatingAdd(TotalXP(), 10));
+        onOrderCompleted.Invoke(currentOrderInfoSO ? currentOrderInfoSO->itemPrice : 0);
+    }
     WaitForNewOrder();
 }
 

@@ -1,5 +1,8 @@
 #include "Scripts/RaycastFoodBoxInteraction.h"
 
+#include <array>
+#include <string_view>
+
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
@@ -69,16 +72,9 @@ RaycastFoodBoxInteraction::Found RaycastFoodBoxInteraction::Search() {
 bool RaycastFoodBoxInteraction::AnyTargetWithinReach(const engine::Vec3& origin, engine::LayerMask mask) {
     // A cast can only meet colliders within its length plus its radius. When none of those carries a
     // target's tag, no cast can find anything, so the 49 casts are skipped: same result, a fraction
-    // of the cost. A full buffer may hide a target, so then the casts run.
-    const int n = engine::Physics::OverlapSphere(origin, rayDistance + sphereRadius, nearby_, mask);
-    if (n >= static_cast<int>(nearby_.size())) return true;
-    for (int i = 0; i < n; ++i) {
-        engine::GameObject* go =
-            nearby_[static_cast<size_t>(i)] ? nearby_[static_cast<size_t>(i)]->gameObject() : nullptr;
-        if (go && (go->CompareTag("Box") || go->CompareTag("PickUp") || go->CompareTag("DropUp")))
-            return true;
-    }
-    return false;
+    // of the cost. Only tagged colliders are looked at, so a crowd around costs nothing here.
+    static constexpr std::array<std::string_view, 3> kTargets{"Box", "PickUp", "DropUp"};
+    return engine::Physics::CheckSphereForTags(origin, rayDistance + sphereRadius, kTargets, mask);
 }
 
 void RaycastFoodBoxInteraction::EndInteraction(InteractionType type) {

@@ -46,7 +46,6 @@ private:
     };
     Found Search();
     bool AnyTargetWithinReach(const engine::Vec3& origin, engine::LayerMask mask);
-    std::array<engine::Collider*, 32> nearby_{};
     void EndInteraction(InteractionType type);
     void EndOthers(InteractionType keep);
     void Handle(InteractionType type, const Found& found);

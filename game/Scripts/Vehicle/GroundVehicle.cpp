@@ -133,7 +133,7 @@ engine::Routine GroundVehicle::StopIgnition() {
 // --- road traffic ---------------------------------------------------------------------------------
 
 void GroundVehicle::TakeVehicleFromTrafficSystem() {
-    engine::TrafficSystem* traffic = engine::TrafficSystem::Current();
+    engine::TrafficSystem* traffic = engine::TrafficSystem::Instance();
     const int index = traffic ? traffic->GetTrafficIndex(gameObject()) : -1;
     if (index == -1) return;
     traffic->RemoveFromTrafficControl(index);
@@ -142,7 +142,7 @@ void GroundVehicle::TakeVehicleFromTrafficSystem() {
 
 engine::Routine GroundVehicle::RemoveVehicleFromTrafficSystem() {
     co_await engine::WaitUntil([] {
-        engine::TrafficSystem* t = engine::TrafficSystem::Current();
+        engine::TrafficSystem* t = engine::TrafficSystem::Instance();
         return t && t->IsInitialised();
     });
     PlayerTakingThisVehicle();

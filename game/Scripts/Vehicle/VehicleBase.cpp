@@ -150,6 +150,8 @@ void VehicleBase::TakeVehicleControls(MyCharacterController* controller, Charact
     if (isControlledByPlayer) return;
     MyCustomLogs::Log("TakeVehicleControls()");
     isControlledByPlayer = true;
+    // A stick held from the last ride must not steer this one before the first new input.
+    moveInput = engine::Vec2(0);
     myCharacterController = controller;
     if (VehicleSeatInfoBase* seat = vehicleInfoSeatBase.get())
         seat->AssignSeatAndSetIK(controller ? controller->transform() : nullptr, rig);
@@ -168,6 +170,8 @@ void VehicleBase::TakeVehicleControls(MyCharacterController* controller, Charact
 void VehicleBase::ReleaseVehicleControls() {
     // Released already: a second release would reach for a driver that is gone.
     if (!isControlledByPlayer) return;
+    // Nobody steers a parked vehicle: the last stick value goes with the rider.
+    moveInput = engine::Vec2(0);
     SetForThirdPerson();
     if (VehicleSeatInfoBase* seat = vehicleInfoSeatBase.get()) seat->ReleaseSeatAndSetIK();
     UnsubscribeConstrols();

@@ -21,8 +21,10 @@ class VehicleModuleBase;
 class EnterVehicleInteractable;
 class MyCharacterController;
 class CharacterRigHandler;
+namespace engine {
 class MiniMapItem;
 class MiniMapCamera;
+}  // namespace engine
 
 enum class VehicleType { None = 0, Bike = 1, Car = 2, Scooty = 3, Hoverboard = 4, Helicopter = 5 };
 enum class VehicleModuleType { GearBox = 0, SoundHandler = 1, DriftHandler = 2, NOSHandler = 3 };
@@ -48,8 +50,8 @@ public:
     engine::Ref<engine::BoxCollider> bodyCollider;
     std::vector<engine::Ref<engine::Transform>> vehicleCornerTransList;
     engine::Ref<EnterVehicleInteractable> enterVehicleInteractable;
-    engine::Ref<MiniMapCamera> minimapCamera;
-    engine::Ref<MiniMapItem> minimapItem;
+    engine::Ref<engine::MiniMapCamera> minimapCamera;
+    engine::Ref<engine::MiniMapItem> minimapItem;
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::Transform> cOM;
     std::vector<engine::Ref<VehicleModuleBase>> vehicleModuleBaseArr;
@@ -77,8 +79,8 @@ public:
     VehicleType GetVehicleType() const { return vehicleType; }
     void SetVehicleType(VehicleType t) { vehicleType = t; }
     VehicleSeatInfoBase* GetVehicleSeatInfoBase() const { return vehicleInfoSeatBase.get(); }
-    MiniMapCamera* MinimapCamera() const { return minimapCamera.get(); }
-    MiniMapItem* MinimapItem() const { return minimapItem.get(); }
+    engine::MiniMapCamera* MinimapCamera() const { return minimapCamera.get(); }
+    engine::MiniMapItem* MinimapItem() const { return minimapItem.get(); }
     engine::GameObject* BrakeLightObj() const { return brakeLightObj.get(); }
     engine::Transform* ThirdPersonCameraPosTrans() const { return thirdPersonCameraPosTrans.get(); }
     engine::Transform* FirstPersonCameraPosTrans() const { return firstPersonCameraPosTrans.get(); }

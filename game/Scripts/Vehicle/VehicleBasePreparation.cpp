@@ -85,8 +85,8 @@ void VehicleBase::FinishPreparation() {
     }
     GameObject* root = gameObject();
     rb = GetOrAdd<engine::Rigidbody>(root);
-    minimapItem = GetOrAdd<MiniMapItem>(root);
-    minimapCamera = GetOrAdd<MiniMapCamera>(root);
+    minimapItem = GetOrAdd<engine::MiniMapItem>(root);
+    minimapCamera = GetOrAdd<engine::MiniMapCamera>(root);
     if (!root->GetComponent<VehicleSoundHandler>()) root->AddComponent<VehicleSoundHandler>();
     // The engine drives wheels and binds the brake module at its set-up: a wheeled vehicle gets
     // both together, a flying one neither.

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 
@@ -132,8 +133,8 @@ TEST(WavDecode, RejectsBadFiles) {
 }
 
 TEST(WavLoad, MissingOrBadFileLogsOneLineAndGivesSilence) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto bad = dir / "courier_bad_clip.wav";
+    const ScopedTempDir dir("courier-audio");
+    const auto bad = dir.path() / "courier_bad_clip.wav";
     std::ofstream(bad) << "not audio at all";
     struct Case {
         std::string path;
@@ -149,11 +150,11 @@ TEST(WavLoad, MissingOrBadFileLogsOneLineAndGivesSilence) {
         EXPECT_TRUE(log.Contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0].text);
     }
     EXPECT_EQ(AudioClip::LoadWav("/nonexistent/sounds/Horn.wav")->name(), "Horn");
-    std::filesystem::remove(bad);
 }
 
 TEST(WavLoad, ReadsAFileFromDisk) {
-    const auto path = std::filesystem::temp_directory_path() / "courier_good_clip.wav";
+    const ScopedTempDir dir("courier-audio");
+    const auto path = dir.path() / "courier_good_clip.wav";
     const auto bytes = Wav(1, 2, 48000, 16, Bytes16({16384, -16384, 0, 8192}));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
@@ -162,7 +163,6 @@ TEST(WavLoad, ReadsAFileFromDisk) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(clip->frames(), 2u);
     EXPECT_EQ(clip->name(), "courier_good_clip");
-    std::filesystem::remove(path);
 }
 
 TEST(Synth, ClipsHaveTheirLengthStayInRangeAndLoopsJoin) {

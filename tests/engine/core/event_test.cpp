@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assembly/engine.h"
 #include "engine/core/event.h"
 #include "engine/core/runtime.h"
 
@@ -87,7 +88,7 @@ TEST(Events, ASubscriptionMayOutliveItsEvent) {
 }
 
 TEST(Events, AHandlerCapturingADestroyedObjectNeverRuns) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     Event<> ev;
     auto* a = GameObject::Create("a")->AddComponent<Listener>();
     auto* b = GameObject::Create("b")->AddComponent<Listener>();
@@ -97,7 +98,7 @@ TEST(Events, AHandlerCapturingADestroyedObjectNeverRuns) {
     GameObject::Destroy(a->gameObject());
     ev.Invoke();
     EXPECT_EQ(a->heard, 2) << "destruction waits for the end of the frame";
-    rt.Step(0.0f);
+    eng.Step(0.0f);
     EXPECT_EQ(ev.Count(), 1) << "the destroyed owner's handler no longer counts";
     ev.Invoke();  // a is freed: its handler must not run
     EXPECT_EQ(b->heard, 3);
@@ -105,13 +106,13 @@ TEST(Events, AHandlerCapturingADestroyedObjectNeverRuns) {
     // A copy taken for a later raise keeps the owner tie.
     Event<> held = ev.Snapshot();
     GameObject::Destroy(b->gameObject());
-    rt.Step(0.0f);
+    eng.Step(0.0f);
     held.Invoke();
     EXPECT_FALSE(held.HasListeners());
 }
 
 TEST(Events, RemovingAnOwnerEndsOnlyItsHandlers) {
-    Runtime rt;
+    Engine eng = Engine::ForTest();
     Event<> ev;
     auto* a = GameObject::Create("a")->AddComponent<Listener>();
     auto* b = GameObject::Create("b")->AddComponent<Listener>();
@@ -143,7 +144,7 @@ TEST(Events, ASnapshotReachesTheHandlersStandingWhenItWasTaken) {
 TEST(Events, NoHandlerRunsDuringTeardown) {
     int raised = 0;
     {
-        Runtime rt;
+        Engine eng = Engine::ForTest();
         auto* announcer = GameObject::Create("announcer")->AddComponent<Announcer>();
         announcer->onDisabled.AddForever([&raised] { ++raised; });
         announcer->SetEnabled(false);

@@ -1,9 +1,12 @@
 #include "engine/core/prefs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +18,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assembly/engine.h"
+#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs_cli.h"
 
@@ -46,6 +51,55 @@ void RawSql(const fs::path& p, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
     sqlite3_free(msg);
     sqlite3_close(db);
+}
+
+// Rows in the file as another reader sees them.
+int RawRows(const fs::path& p) {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// Every file of a folder and its bytes: a look that changes nothing leaves this as it was.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) out[e.path().filename().string()] = ReadFile(e.path());
+    return out;
+}
+
+// Runs fn in a child process and returns what it returns ("" when all is well). With otherUser the child
+// runs as nobody when the tests run as root, whom no file permission stops.
+std::string InChild(bool otherUser, const std::function<std::string()>& fn) {
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        close(out[0]);
+        std::string r;
+        if (otherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) r = "cannot become nobody";
+        if (r.empty()) r = fn();
+        if (r.empty()) r = "ok";
+        if (write(out[1], r.data(), r.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(out[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == "ok" ? "" : got.empty() ? "the child died" : got;
 }
 
 int Errors(const LogCapture& cap) {
@@ -365,6 +419,37 @@ const BadFileCase kBadFiles[] = {
     {"PrefsTableOfOtherColumns",
      [](const fs::path& p) { RawSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);"); }},
     {"DamagedPages", MakeDamagedStore},
+    // Our table with SQL of someone else's beside or inside it: it would run on, or change, every save.
+    {"TriggerThatDeletesKeys",
+     [](const fs::path& p) {
+         MakeSqliteStore(p.string())->SetInt("TotalCash", 5);
+         RawSql(p, "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END;");
+     }},
+    {"ViewBesideTheTable",
+     [](const fs::path& p) {
+         MakeSqliteStore(p.string())->SetInt("TotalCash", 5);
+         RawSql(p, "CREATE VIEW cash AS SELECT value FROM prefs;");
+     }},
+    {"ExtraIndex",
+     [](const fs::path& p) {
+         MakeSqliteStore(p.string())->SetInt("TotalCash", 5);
+         RawSql(p, "CREATE INDEX by_value ON prefs(value);");
+     }},
+    {"KeyWithACollation",
+     [](const fs::path& p) {
+         RawSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, kind INTEGER NOT NULL, "
+                   "value) WITHOUT ROWID;");
+     }},
+    {"ValueWithAConstraint",
+     [](const fs::path& p) {
+         RawSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                   "value CHECK(value < 100)) WITHOUT ROWID;");
+     }},
+    {"ExtraTable",
+     [](const fs::path& p) {
+         MakeSqliteStore(p.string())->SetInt("TotalCash", 5);
+         RawSql(p, "CREATE TABLE extra(x);");
+     }},
 };
 
 struct BadFileTest : TempDirTest, ::testing::WithParamInterface<BadFileCase> {};
@@ -446,16 +531,101 @@ TEST_F(SqliteStoreTest, TwoBrokenFilesInOneSecondKeepBoth) {
     EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(SqliteStoreTest, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    MakeSqliteStore(db.string())->SetInt("a", 1);
-    fs::permissions(db, fs::perms::none);
+// A healthy file the game cannot use now is not damage: moving it aside would make the player's progress
+// look reset. It stays as it is, its values are read where they can be, and changes live in memory.
+struct KeptFileCase {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& db)> make;
+    bool otherUser;   // the fault needs a user the permissions stop
+    bool valuesRead;  // the old values can still be read
+};
+
+const KeptFileCase kKeptFiles[] = {
+    {"ReadOnlyFile",
+     [](const fs::path& dir, const fs::path& db) {
+         fs::permissions(dir, fs::perms::all);
+         fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+     },
+     true, true},
+    {"ReadOnlyFolder",
+     [](const fs::path& dir, const fs::path& db) {
+         if (geteuid() == 0) {
+             EXPECT_EQ(chown(db.c_str(), 65534, 65534), 0);  // the file is the user's own
+         }
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+     },
+     true, true},
+    {"UnreadableFile",
+     [](const fs::path& dir, const fs::path& db) {
+         fs::permissions(dir, fs::perms::all);
+         fs::permissions(db, fs::perms::none);
+     },
+     true, false},
+    {"WriteAheadLogIsAFolder", [](const fs::path&, const fs::path& db) { fs::create_directory(db.string() + "-wal"); },
+     false, false},
+};
+
+struct KeptFileTest : TempDirTest, ::testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFileTest, IsLeftAsItIsWithOneError) {
+    MakeSqliteStore(db.string())->SetInt("TotalCash", 7);
+    GetParam().make(dir, db);
+    const std::string original = ReadFile(db);
+    const auto& c = GetParam();
+    const fs::path folder = dir;
+    const std::string problem = InChild(c.otherUser, [&]() -> std::string {
+        LogCapture cap;
+        auto s = MakeSqliteStore(db.string());
+        if (Errors(cap) != 1 || cap.lines().size() != 1) return "want one error line, got " + std::to_string(cap.lines().size());
+        const std::string& line = cap.lines()[0].text;
+        if (line.find(db.string()) == std::string::npos || line.find("left as it is") == std::string::npos)
+            return "unclear line: " + line;
+        for (auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().find("broken") != std::string::npos) return "moved aside: " + line;
+        if (c.valuesRead && s->GetInt("TotalCash") != 7) return "the saved value is not read";
+        s->SetInt("TotalCash", 8);
+        if (s->GetInt("TotalCash") != 8 || s->Synced()) return "a change must live in memory, unsaved";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(ReadFile(db) == original);
+    EXPECT_TRUE(BrokenFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptFileTest, ::testing::ValuesIn(kKeptFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Out of file descriptors (a ulimit -n that is too small) is no reason to give up a healthy save.
+TEST_F(SqliteStoreTest, NoFileDescriptorsLeftLeavesTheFileInPlace) {
+    MakeSqliteStore(db.string())->SetInt("TotalCash", 7);
+    const std::string original = ReadFile(db);
+    {
+        // The sanitizer checks an object's type through a pipe the first time it meets it; with no file
+        // descriptors left that check would fail, so the memory store is met once beforehand.
+        std::unique_ptr<PrefStore> warm = MakeMemoryStore();
+        warm->SetInt("x", 1);
+        (void)warm->GetInt("x");
+        (void)warm->Synced();
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
     LogCapture cap;
-    auto s = MakeSqliteStore(db.string());
+    std::unique_ptr<PrefStore> s = MakeSqliteStore(db.string());
+    for (int fd : held) close(fd);
+    setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_EQ(Errors(cap), 1);
-    EXPECT_EQ(BrokenFiles().size(), 1u);
-    s->SetInt("b", 2);
-    EXPECT_TRUE(s->Synced());
+    EXPECT_TRUE(BrokenFiles().empty());
+    EXPECT_TRUE(ReadFile(db) == original);
+    s.reset();
+    EXPECT_EQ(MakeSqliteStore(db.string())->GetInt("TotalCash"), 7);
 }
 
 // Nowhere to write: the game goes on from memory, and says the changes are not saved.
@@ -551,6 +721,257 @@ TEST_F(SqliteStoreTest, FailedWritesAreKeptAndRetried) {
     EXPECT_EQ(again->GetInt("b"), 2);
     EXPECT_EQ(again->GetInt("kept"), 1);
     EXPECT_FALSE(again->HasKey("deleted"));
+}
+
+// ---------------------------------------------------------------- values that change together
+
+TEST_F(SqliteStoreTest, BatchReachesTheFileWholeWhenItEnds) {
+    auto s = MakeSqliteStore(db.string());
+    {
+        PrefBatch batch(*s);
+        s->SetString("LastLogInDate", "2026-12-26");
+        s->SetInt("TotalLogIn", 4);
+        {
+            PrefBatch inner(*s);  // batches nest; the outermost one writes
+            s->SetInt("TotalCash", 10);
+        }
+        EXPECT_EQ(s->GetInt("TotalLogIn"), 4) << "reads see a change at once";
+        EXPECT_EQ(RawRows(db), 0) << "nothing reaches the file before the batch ends";
+    }
+    EXPECT_EQ(RawRows(db), 3);
+    EXPECT_TRUE(s->Synced());
+}
+
+// A kill between two related values loses both or neither, never one.
+TEST_F(SqliteStoreTest, KillInsideABatchLeavesTheEarlierValues) {
+    {
+        auto s = MakeSqliteStore(db.string());
+        s->SetString("LastLogInDate", "2026-12-25");
+        s->SetInt("TotalLogIn", 3);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(ready[0]);
+        auto s = MakeSqliteStore(db.string());
+        PrefBatch batch(*s);
+        s->SetString("LastLogInDate", "2026-12-26");
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();  // killed before TotalLogIn is counted
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    waitpid(pid, nullptr, 0);
+    auto s = MakeSqliteStore(db.string());
+    EXPECT_EQ(s->GetString("LastLogInDate"), "2026-12-25");
+    EXPECT_EQ(s->GetInt("TotalLogIn"), 3);
+}
+
+TEST_F(SqliteStoreTest, BatchThatCannotBeSavedIsRetriedWhole) {
+    auto s = MakeSqliteStore(db.string());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture cap;
+    {
+        PrefBatch batch(*s);
+        s->SetInt("OrdersCompleted", 1);
+        s->SetInt("TotalXP", 10);
+    }
+    EXPECT_EQ(Errors(cap), 1);
+    EXPECT_FALSE(s->Synced());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(RawRows(db), 0);
+    s->SetInt("TotalCash", 5);
+    EXPECT_TRUE(s->Synced());
+    EXPECT_EQ(RawRows(db), 3);
+}
+
+// ---------------------------------------------------------------- looking without touching
+
+struct InspectCase {
+    const char* name;
+    std::function<void(const fs::path& db)> make;
+    int rc;
+    std::string out;     // list's output
+    std::string errHas;  // "" = no error
+};
+
+TEST_F(SqliteStoreTest, ListAndGetCreateMoveOrChangeNothing) {
+    const InspectCase cases[] = {
+        {"NoStoreYet", [](const fs::path&) {}, 0, "", ""},
+        {"ClosedStore", [](const fs::path& p) { MakeSqliteStore(p.string())->SetInt("TotalCash", 5); }, 0,
+         "TotalCash\tint\t5\n", ""},
+        {"KilledGame",  // the last value only in the write-ahead log, as a killed game leaves it
+         [](const fs::path& p) {
+             const fs::path src = p.parent_path() / "src";
+             fs::create_directory(src);
+             auto s = MakeSqliteStore((src / "prefs.db").string());
+             s->SetInt("TotalCash", 6);
+             for (const char* f : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
+                 fs::copy_file(src / f, p.parent_path() / f);
+             s.reset();
+             fs::remove_all(src);
+         },
+         0, "TotalCash\tint\t6\n", ""},
+        {"Damaged", [](const fs::path& p) { WriteFile(p, "TotalCash=100\n"); }, 1, "", "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name;
+        const fs::path p = data / "prefs.db";
+        if (std::string(c.name) != "NoStoreYet") fs::create_directory(data);
+        c.make(p);
+        const auto before = Snapshot(data);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"list"}, std::vector<std::string>{"get", "TotalCash"}}) {
+            std::ostringstream out, err;
+            const int rc = RunPrefsCommandIn(data.string(), args, out, err);
+            if (args[0] == "list") {
+                EXPECT_EQ(rc, c.rc) << err.str();
+                EXPECT_EQ(out.str(), c.out);
+            }
+            if (c.errHas.empty())
+                EXPECT_EQ(err.str().find("damaged"), std::string::npos);
+            else
+                EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
+        }
+        EXPECT_EQ(fs::exists(data), std::string(c.name) != "NoStoreYet");
+        EXPECT_TRUE(Snapshot(data) == before);
+    }
+}
+
+// ---------------------------------------------------------------- one game per data folder
+
+TEST_F(SqliteStoreTest, OneHolderOfADataDirectoryAtATime) {
+    std::string why;
+    std::optional<DataDirLock> game(std::in_place);
+    ASSERT_EQ(game->Acquire(dir.string(), why), DataDirLock::Result::Taken);
+    DataDirLock second;
+    EXPECT_EQ(second.Acquire(dir.string(), why), DataDirLock::Result::Busy);
+    EXPECT_NE(why.find(dir.string()), std::string::npos) << why;
+    EXPECT_NE(why.find("process " + std::to_string(getpid())), std::string::npos) << why;
+    game.reset();
+    EXPECT_EQ(second.Acquire(dir.string(), why), DataDirLock::Result::Taken);
+
+    // A killed game leaves no lock behind.
+    DataDirLock mine;
+    ASSERT_EQ(mine.Acquire((dir / "other").string(), why), DataDirLock::Result::NoLock) << "no such folder";
+    fs::create_directory(dir / "other");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DataDirLock held;
+        std::string w;
+        const char byte = held.Acquire((dir / "other").string(), w) == DataDirLock::Result::Taken;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    EXPECT_EQ(mine.Acquire((dir / "other").string(), why), DataDirLock::Result::Busy);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(mine.Acquire((dir / "other").string(), why), DataDirLock::Result::Taken);
+}
+
+// A running game writes its own copy back, so a change made beside it would be lost: refused, said so.
+TEST_F(SqliteStoreTest, PrefsSetAndDeleteRefuseWhileTheGameRuns) {
+    MakeSqliteStore(db.string())->SetInt("TotalCash", 5);
+    auto run = [&](std::vector<std::string> args, std::string* outText = nullptr, std::string* errText = nullptr) {
+        std::ostringstream out, err;
+        const int rc = RunPrefsCommandIn(dir.string(), args, out, err);
+        if (outText) *outText = out.str();
+        if (errText) *errText = err.str();
+        return rc;
+    };
+    std::string out, err;
+    {
+        DataDirLock game;
+        std::string why;
+        ASSERT_EQ(game.Acquire(dir.string(), why), DataDirLock::Result::Taken);
+        EXPECT_EQ(run({"set", "TotalCash", "int", "9"}, nullptr, &err), kExitDataDirBusy);
+        EXPECT_NE(err.find("running"), std::string::npos) << err;
+        EXPECT_EQ(run({"delete", "TotalCash"}), kExitDataDirBusy);
+        EXPECT_EQ(run({"get", "TotalCash"}, &out), 0) << "looking is fine";
+        EXPECT_EQ(out, "5\n");
+    }
+    EXPECT_EQ(run({"set", "TotalCash", "int", "9"}), 0);
+    EXPECT_EQ(run({"get", "TotalCash"}, &out), 0);
+    EXPECT_EQ(out, "9\n");
+}
+
+// ---------------------------------------------------------------- files the store and its log make
+
+TEST_F(SqliteStoreTest, FoldersArePrivateAndFilesNotWritableByOthersWhateverTheUmask) {
+    const fs::path data = dir / "share" / "courier";
+    const mode_t old = umask(0);
+    {
+        auto s = MakeSqliteStore((data / "prefs.db").string());
+        s->SetInt("TotalCash", 1);
+        DataDirLock lock;
+        std::string why;
+        EXPECT_EQ(lock.Acquire(data.string(), why), DataDirLock::Result::Taken);
+        ASSERT_TRUE(Log::OpenFile((dir / "game.log").string()));
+        Log::Info("a line");
+        Log::OpenFile("");
+        auto mode = [](const fs::path& p) {
+            struct stat st{};
+            return stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+        };
+        umask(old);
+        EXPECT_EQ(mode(dir / "share"), 0700);
+        EXPECT_EQ(mode(data), 0700);
+        for (const fs::path& f : {data / "prefs.db", data / "prefs.db-wal", data / "prefs.db-shm",
+                                  data / kDataDirLockName, dir / "game.log"}) {
+            const int m = mode(f);
+            EXPECT_TRUE(m >= 0 && (m & ~0644) == 0) << f << " " << std::oct << m;
+        }
+    }
+}
+
+// --log DATA_DIR/prefs.db would have truncated the save before it opened.
+TEST_F(SqliteStoreTest, TheLogNeverWritesIntoAStoreFile) {
+    MakeSqliteStore(db.string())->SetInt("TotalCash", 5);
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_symlink(db, elsewhere / "link.log");
+    fs::create_hard_link(db, elsewhere / "hard.log");
+    RawSql(elsewhere / "other.db", "CREATE TABLE t(x);");
+    const std::pair<fs::path, bool> cases[] = {
+        {db, true},
+        {dir / "prefs.db-wal", true},
+        {dir / "prefs.db.broken-1767000000", true},
+        {dir / kDataDirLockName, true},
+        {dir / "." / "prefs.db", true},
+        {elsewhere / "link.log", true},
+        {elsewhere / "hard.log", true},
+        {elsewhere / "other.db", true},
+        {dir / "game.log", false},
+        {elsewhere / "prefs.db", false},
+    };
+    for (const auto& [path, store] : cases) EXPECT_EQ(IsStoreFile(path.string(), dir.string()), store) << path;
+
+    // A log file that exists is appended to, never truncated.
+    const fs::path log = dir / "game.log";
+    WriteFile(log, "kept\n");
+    ASSERT_TRUE(Log::OpenFile(log.string()));
+    Log::Info("more");
+    Log::OpenFile("");
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(text.starts_with("kept\n")) << text;
+    EXPECT_NE(text.find("info more"), std::string::npos) << text;
 }
 
 // ---------------------------------------------------------------- facade and data folder

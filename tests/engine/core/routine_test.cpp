@@ -245,3 +245,37 @@ TEST(Tweens, KillsZeroLengthAndDeadTargets) {
     EXPECT_EQ(log.Count("tween(s) stopped: their target 'gone' was destroyed"), 1);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
+
+// Frames where no timer is due skip the routines; starting, stopping and nested ends in between
+// must still be seen on the frame they matter.
+TEST_F(RoutineTest, SleepersWakeOnTheirFrameWhateverStartsOrStopsBetween) {
+    std::vector<double> slow, fast, late, stopped;
+    host->StartCoroutine(Ticker(&slow, 1.0f, 2));
+    rt.Step(0.1f);
+    rt.Step(0.1f);
+    // Started from outside any routine, between frames, while the first sleeps.
+    host->StartCoroutine(Ticker(&fast, 0.3f, 2));
+    auto* other = GameObject::Create("other")->AddComponent<Host>();
+    RoutineHandle h = other->StartCoroutine(Ticker(&stopped, 0.5f, 1));
+    for (int i = 0; i < 3; ++i) rt.Step(0.1f);
+    other->StopCoroutine(h);
+    // A routine waiting on another that ends while everything else sleeps.
+    int after = 0;
+    auto parent = [](std::vector<double>* s, int* a) -> Routine {
+        co_await Ticker(s, 0.25f, 1);
+        *a = Time::frameCount() > 0 ? 1 : 0;
+    };
+    host->StartCoroutine(parent(&late, &after));
+    for (int i = 0; i < 30; ++i) rt.Step(0.1f);
+    ASSERT_EQ(slow.size(), 2u);
+    EXPECT_NEAR(slow[0], 1.0, 0.051);
+    EXPECT_NEAR(slow[1], 2.0, 0.051);
+    ASSERT_EQ(fast.size(), 2u);
+    EXPECT_NEAR(fast[0], 0.5, 0.051);
+    EXPECT_NEAR(fast[1], 0.8, 0.051);
+    EXPECT_TRUE(stopped.empty()) << "stopped before it was due";
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_NEAR(late[0], 0.8, 0.051) << "the first frame at or past 0.75 s";
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(rt.routineCount(), 0u);
+}

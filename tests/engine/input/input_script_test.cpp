@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 
@@ -94,6 +95,25 @@ TEST(InputScriptParse, OverlongLineAndMissingFileAreErrors) {
     EXPECT_NE(missing.error->ToString().find("/nonexistent/dir/script.txt"), std::string::npos);
 }
 
+TEST(InputScriptParse, FolderIsAnErrorAndByteOrderMarkAndCrlfAreAccepted) {
+    const ScopedTempDir tmp("courier-script");
+    const auto folder = LoadInputScript(tmp.path().string());
+    ASSERT_FALSE(folder.ok()) << "a folder is not an empty script";
+    EXPECT_NE(folder.error->reason.find("folder"), std::string::npos) << folder.error->reason;
+
+    const std::string path = tmp.File("windows.txt");
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF# made on another system\r\n"
+                                             "0.5 action Movement performed 0 1\r\n"
+                                             "1 click HUD/Controls/CheckNewOrder\r\n"
+                                             "2 quit\r\n";
+    const auto r = LoadInputScript(path);
+    ASSERT_TRUE(r.ok()) << r.error->ToString();
+    ASSERT_EQ(r.script.commands.size(), 3u);
+    EXPECT_EQ(r.script.commands[0].target, "Movement");
+    EXPECT_EQ(r.script.commands[1].target, "HUD/Controls/CheckNewOrder");
+    EXPECT_EQ(r.script.commands[2].kind, InputScriptCommand::Kind::Quit);
+}
+
 // A runtime with the input system and a script played from a file.
 class ScriptRun : public ::testing::Test {
 protected:
@@ -105,6 +125,7 @@ protected:
     InputAction& enter = set.AddAction("EnterVehicle", InputActionType::Button);
     std::vector<std::string> seen;
     std::vector<std::string> clicked;
+    ScopedTempDir tmp{"courier-script"};
     std::filesystem::path file;
     std::vector<Subscription> subs;
 
@@ -121,12 +142,7 @@ protected:
         subs.push_back(movement.performed.Add(rec("performed")));
         subs.push_back(enter.started.Add(rec("started")));
         subs.push_back(enter.canceled.Add(rec("canceled")));
-        file = std::filesystem::temp_directory_path() /
-               ("courier_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
-    }
-    void TearDown() override {
-        std::filesystem::remove(file);
+        file = tmp.path() / "script.txt";
     }
     InputScriptPlayer Load(const std::string& text) {
         std::ofstream(file) << text;
@@ -216,13 +232,14 @@ TEST_F(ScriptRun, UnknownPathOrActionStopsTheRunWithTheLine) {
     } cases[] = {
         {"0.1 click HUD/Controls/CheckNewOrder\n0.2 click HUD/Nothing/Here\n0.3 quit", 2,
          "no UI object at path 'HUD/Nothing/Here'"},
-        {"0.1 action Jump started", 1, "no input action named 'Jump'"},
+        {"0.1 action Jump started", 1, "no input action named 'Jump' after waiting 0.3 s from 0.1 s"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
         rt.quitRequested = false;
         LogCapture log;
         auto player = Load(c.text);
+        player.actionWait = 0.3;
         input.SetScriptPlayer(&player);
         rt.Advance(0.5f, 0.05f);
         input.SetScriptPlayer(nullptr);
@@ -234,6 +251,27 @@ TEST_F(ScriptRun, UnknownPathOrActionStopsTheRunWithTheLine) {
         // Nothing after the failing line runs.
         EXPECT_EQ(player.executed(), static_cast<size_t>(c.line));
     }
+}
+
+// The gameplay scene makes its actions some frames into the run: a line for one waits, and the lines
+// after it keep their order.
+TEST_F(ScriptRun, ActionMadeLaterIsWaitedFor) {
+    auto player = Load("0.1 action Late started\n0.2 action Movement performed 1 0\n");
+    input.SetScriptPlayer(&player);
+    rt.Advance(0.5f, 0.1f);
+    EXPECT_TRUE(seen.empty()) << "Movement waits behind the line before it";
+    EXPECT_FALSE(player.failed());
+    InputActionSet later{"Later"};
+    InputAction& late = later.AddAction("Late", InputActionType::Button);
+    const Subscription lateSub = late.started.Add([&](const CallbackContext&) { seen.push_back("Late started"); });
+    later.Enable();
+    rt.Advance(0.2f, 0.1f);
+    input.SetScriptPlayer(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Late started");
+    EXPECT_EQ(seen[1].substr(5), "Movement performed 1 0");
+    EXPECT_TRUE(player.finished());
+    EXPECT_FALSE(player.failed());
 }
 
 TEST_F(ScriptRun, ClickWithoutAUIIsAnError) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "tests/engine/physics/fixture.h"
 
 using namespace engine;
@@ -42,6 +44,37 @@ TEST_F(CharacterTest, StandsOnTheGround) {
     Run(1.0f);
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(Foot().y, 0.0f, 0.05f);
+}
+
+// Standing still skips the sweeps; what it stands on changing must still be seen at once.
+TEST_F(CharacterTest, StandingStillNoticesTheGroundGoingAndThingsArriving) {
+    GameObject* ground = Ground();
+    Spawn(Vec3(0, 0, 0));
+    Run(0.5f);
+    ASSERT_TRUE(cc->isGrounded());
+    const Vec3 rest = Foot();
+    // A body dropped onto the spot where it stands is a wall to it next step.
+    Rigidbody* crate = DynamicBox("Crate", Vec3(3, 0.5f, 0), Vec3(1), 50);
+    crate->SetKinematic(true);
+    Run(0.2f);
+    EXPECT_EQ(Foot(), rest) << "nothing near: it stays exactly put";
+    crate->transform()->SetPosition(Vec3(0.3f, 0.5f, 0));
+    Steps(3);  // the body takes its new pose in the step's simulation, after the move
+    EXPECT_GT(std::abs(Foot().x - rest.x) + std::abs(Foot().y - rest.y), 0.05f) << "pushed out of the crate";
+    GameObject::Destroy(crate->gameObject());
+    Run(0.2f);
+    // The ground going makes it fall.
+    GameObject::Destroy(ground);
+    Run(0.5f);
+    EXPECT_FALSE(cc->isGrounded());
+    EXPECT_LT(Foot().y, -0.3f);
+    // A new floor appearing under it catches it.
+    StaticBox("Floor", Vec3(0, Foot().y - 0.6f, 0), Vec3(20, 1, 20));
+    Run(0.5f);
+    EXPECT_TRUE(cc->isGrounded());
+    const float y = Foot().y;
+    Run(0.5f);
+    EXPECT_NEAR(Foot().y, y, 1e-4f);
 }
 
 TEST_F(CharacterTest, SlidesAlongAWall) {

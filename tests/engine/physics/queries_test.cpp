@@ -151,6 +151,74 @@ TEST_F(QueryTest, CheckSphereAndOverlapSphere) {
     EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0.2f, 0), 0.5f, buf), 1);
 }
 
+// The sphere queries test boxes, spheres and capsules in closed form and the rest through Bullet:
+// both must agree on where touching starts, whatever the pose.
+TEST_F(QueryTest, SphereQueriesFindEachShapeJustWhereItsSurfaceIs) {
+    auto* box = StaticBox("Box", Vec3(0, 0, 0), Vec3(2, 1, 4));
+    box->transform()->SetRotation(math::Euler(0, 90, 0));  // 4 m along x now
+    auto* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition(Vec3(10, 0, 0));
+    ball->AddComponent<SphereCollider>()->SetRadius(1);
+    auto* pill = GameObject::Create("Pill");
+    pill->transform()->SetPosition(Vec3(20, 0, 0));
+    auto* cap = pill->AddComponent<CapsuleCollider>();
+    cap->SetRadius(0.5f);
+    cap->SetHeight(3);  // upright: the segment from y = -1 to 1, the top at 1.5
+    Rigidbody* body = DynamicBox("Body", Vec3(30, 0, 0), Vec3(1));
+    body->SetKinematic(true);
+    Steps(1);
+    struct Case {
+        Vec3 center;
+        float radius;
+        bool touches;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Vec3(2.4f, 0, 0), 0.5f, true, "box end, turned"},  {Vec3(2.6f, 0, 0), 0.5f, false, "past the box end"},
+        {Vec3(0, 0, 1.4f), 0.5f, true, "box side, turned"}, {Vec3(0, 0, 1.6f), 0.5f, false, "past the box side"},
+        {Vec3(0, 0, 0), 0.1f, true, "inside the box"},      {Vec3(11.4f, 0, 0), 0.5f, true, "sphere"},
+        {Vec3(11.6f, 0, 0), 0.5f, false, "past the sphere"}, {Vec3(20, 1.9f, 0), 0.5f, true, "capsule top"},
+        {Vec3(20, 2.1f, 0), 0.5f, false, "above the capsule"}, {Vec3(20.9f, 0.5f, 0), 0.5f, true, "capsule side"},
+        {Vec3(21.1f, 0.5f, 0), 0.5f, false, "beside the capsule"}, {Vec3(30.9f, 0, 0), 0.5f, true, "body"},
+        {Vec3(31.1f, 0, 0), 0.5f, false, "past the body"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Physics::CheckSphere(c.center, c.radius), c.touches) << c.what;
+        std::array<Collider*, 4> buf{};
+        EXPECT_EQ(Physics::OverlapSphere(c.center, c.radius, buf), c.touches ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(QueryTest, CheckSphereForTagsLooksOnlyAtCollidersWithThoseTags) {
+    const std::array<std::string_view, 2> tags{"PickUp", "Box"};
+    // More untagged colliders around than any fixed buffer holds.
+    for (int i = 0; i < 40; ++i) StaticBox("Crate", Vec3(static_cast<float>(i % 8) - 4, 0, static_cast<float>(i / 8) - 2), Vec3(0.5f));
+    Steps(1);
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 6, tags));
+    auto* point = StaticBox("Point", Vec3(0, 3, 0), Vec3(1));
+    Steps(1);
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 6, tags)) << "untagged";
+    point->SetTag("DropUp");
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 6, tags)) << "another tag";
+    point->SetTag("PickUp");  // tagged after its collider joined
+    EXPECT_TRUE(Physics::CheckSphereForTags(Vec3(0), 6, tags));
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 2.4f, tags)) << "out of reach";
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 6, tags, LayerBit(kPlayer))) << "masked out";
+    // A tagged child collider of a body counts too; a destroyed one no longer does.
+    point->SetTag("Untagged");
+    Rigidbody* cart = DynamicBox("Cart", Vec3(0, 8, 0), Vec3(1));
+    cart->SetKinematic(true);
+    auto* handle = GameObject::Create("Handle", cart->transform());
+    handle->SetTag("Box");
+    handle->transform()->SetLocalPosition(Vec3(0, -2, 0));
+    handle->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
+    Steps(1);
+    EXPECT_TRUE(Physics::CheckSphereForTags(Vec3(0), 6, tags));
+    GameObject::Destroy(handle);
+    Steps(1);
+    EXPECT_FALSE(Physics::CheckSphereForTags(Vec3(0), 6, tags));
+}
+
 TEST_F(QueryTest, TriggerEnterStayExitWithAMovingBody) {
     auto* zone = StaticBox("Zone", Vec3(0, 0, 0), Vec3(2), kDetector);
     zone->GetComponent<Collider>()->SetTrigger(true);

@@ -1,5 +1,6 @@
 #pragma once
 // A private Xvfb display shared by a suite, and a scratch folder per test for its frames.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,11 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/virtual_display.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::render {
+
+// A key press as the window would get it from the keyboard.
+inline void PushKeyDown(SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -30,18 +43,25 @@ protected:
     void StartFrames(const char* prefix) {
         if (!VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb";
         ASSERT_TRUE(display_) << startError_;
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string(prefix) + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        tmp_.emplace(prefix);
+        ASSERT_TRUE(tmp_->ok());
+        dir_ = tmp_->path();
     }
+    // The frames go with the folder, failed or not; COURIER_KEEP_FRAMES=DIR copies them there first.
     void TearDown() override {
-        std::error_code ec;
-        if (HasFailure() || std::getenv("COURIER_KEEP_FRAMES")) std::printf("frames kept in %s\n", dir_.c_str());
-        else if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        if (!tmp_) return;
+        if (const char* keep = std::getenv("COURIER_KEEP_FRAMES"); keep && *keep) {
+            std::error_code ec;
+            const auto to = std::filesystem::path(keep) / dir_.filename();
+            std::filesystem::create_directories(to, ec);
+            std::filesystem::copy(dir_, to, std::filesystem::copy_options::recursive, ec);
+            std::printf("frames copied to %s\n", to.c_str());
+        }
+        tmp_.reset();
     }
     std::string File(const char* name) const { return (dir_ / name).string(); }
 
+    std::optional<ScopedTempDir> tmp_;
     std::filesystem::path dir_;
     static inline std::unique_ptr<VirtualDisplay> display_;
     static inline std::string startError_;

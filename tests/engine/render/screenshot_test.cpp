@@ -27,7 +27,7 @@ using Image = FrameImage;
 
 class ScreenshotTest : public DisplayTest {
 protected:
-    void SetUp() override { StartFrames("courier-render-"); }
+    void SetUp() override { StartFrames("courier-render"); }
 
     // Camera 8 m behind the origin and 3 m up, looking at the origin; the light from above and behind.
     void BuildStage(bool night) {
@@ -143,6 +143,33 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     EXPECT_EQ(rep.lastFrame.triangles, 50 * 12 + 2);
 }
 
+TEST_F(ScreenshotTest, ParticlesAreDrawnWhereTheyFlyAndFadeWithTheirSystem) {
+    BuildStage(false);
+    auto* go = GameObject::Create("Smoke");
+    go->transform()->SetPosition(Vec3(0, 0.5f, 0));
+    auto* smoke = go->AddComponent<ParticleSystem>();
+    smoke->emitDirection = Vec3(0, 1, 0);
+    smoke->startSpeed = 1.5f;
+    smoke->spread = 0.1f;
+    smoke->lifetime = 2.0f;
+    smoke->startSize = smoke->endSize = 0.5f;
+    smoke->color = Color(1.0f, 0.0f, 1.0f, 0.9f);
+    smoke->Play();
+    const WindowRunReport rep = RunWindowedFor(eng, 0.6, {{0.5, File("smoke.png")}}, 320, 240);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    ASSERT_GT(smoke->particleCount(), 5);
+    EXPECT_EQ(rep.lastFrame.instances, 1 + smoke->particleCount()) << "the ground and each particle";
+    Image img;
+    ASSERT_TRUE(img.Load(File("smoke.png")));
+    // A magenta column rising above the emitter, in the middle of the view.
+    EXPECT_GT(img.Count(130, 40, 190, 140, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 50);
+    EXPECT_EQ(img.Count(0, 0, 100, 240, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 0) << "nowhere else";
+
+    go->SetActive(false);
+    const WindowRunReport after = RunWindowedFor(eng, 0.8, {}, 320, 240);
+    EXPECT_EQ(after.lastFrame.instances, 1) << "a disabled system draws nothing";
+}
+
 TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {
     BuildStage(true);
     auto* lamp = Add(Shape::Sphere, Vec3(0, 1, 0), Vec3(1.5f), Color(0.2f, 0.2f, 0.2f));
@@ -225,21 +252,27 @@ public:
         // As the window manager would: focus goes, the window is minimised, and later restored.
         Push(SDL_WINDOWEVENT_FOCUS_LOST);
         Push(SDL_WINDOWEVENT_MINIMIZED);
+        // Restore and focus arrive in one go: pushed one by one from the timer's thread, the run could
+        // end between them and miss the focus.
         SDL_AddTimer(
             300,
             [](Uint32, void*) -> Uint32 {
-                Push(SDL_WINDOWEVENT_RESTORED);
-                Push(SDL_WINDOWEVENT_FOCUS_GAINED);
+                SDL_Event both[2] = {Event(SDL_WINDOWEVENT_RESTORED), Event(SDL_WINDOWEVENT_FOCUS_GAINED)};
+                SDL_PeepEvents(both, 2, SDL_ADDEVENT, 0, 0);
                 return 0;
             },
             nullptr);
     }
     void OnApplicationPause(bool p) override { pauses.emplace_back(p, Time::time()); }
     void OnApplicationFocus(bool f) override { focus.emplace_back(f, Time::time()); }
-    static void Push(Uint8 windowEvent) {
+    static SDL_Event Event(Uint8 windowEvent) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = windowEvent;
+        return e;
+    }
+    static void Push(Uint8 windowEvent) {
+        SDL_Event e = Event(windowEvent);
         SDL_PushEvent(&e);
     }
 };
@@ -258,6 +291,72 @@ TEST_F(ScreenshotTest, MinimisingPausesTheGameAndRestoringResumesIt) {
     ASSERT_NE(lost, probe->focus.end());
     EXPECT_TRUE(std::any_of(lost, probe->focus.end(), [](auto& f) { return f.first; }));
     EXPECT_EQ(rep.frames, 6u) << "0.3 s in frames of 0.05 s, none drawn while minimised";
+}
+
+// Presses F11 at the given game times, as a player would, and records the screen size the UI lays out
+// for in every frame.
+class FullScreenProbe : public Component {
+public:
+    std::vector<double> pressAt;
+    std::vector<std::pair<double, Vec2>> sizes;
+    size_t next = 0;
+    void Update() override {
+        sizes.emplace_back(Time::time(), Engine::Current().ui().screenSize());
+        if (next < pressAt.size() && Time::time() + 1e-6 >= pressAt[next]) {
+            ++next;
+            PushKeyDown(SDLK_F11, SDL_SCANCODE_F11);
+        }
+    }
+    Vec2 SizeAt(double t) const {
+        Vec2 last(0);
+        for (auto& [at, size] : sizes)
+            if (at <= t + 1e-6) last = size;
+        return last;
+    }
+};
+
+// The display has no window manager: full screen is the whole display, and leaving it gives the window
+// its size back, in the frames drawn, the screenshots and the UI's layout.
+TEST_F(ScreenshotTest, FullScreenFillsTheDisplayAndLeavingItRestoresTheWindow) {
+    BuildStage(false);
+    auto* probe = GameObject::Create("Probe")->AddComponent<FullScreenProbe>();
+    probe->pressAt = {0.2, 0.6};
+    const WindowRunReport rep =
+        RunWindowedFor(eng, 1.0, {{0.1, File("window.png")}, {0.5, File("full.png")}, {0.9, File("back.png")}},
+                       320, 240, 0.05f);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    ASSERT_EQ(rep.screenshotsWritten, 3);
+    const struct {
+        const char* file;
+        double at;
+        int width, height;
+    } cases[] = {{"window.png", 0.1, 320, 240}, {"full.png", 0.5, 1024, 768}, {"back.png", 0.9, 320, 240}};
+    for (const auto& c : cases) {
+        Image img;
+        ASSERT_TRUE(img.Load(File(c.file))) << c.file;
+        EXPECT_EQ(img.width, c.width) << c.file;
+        EXPECT_EQ(img.height, c.height) << c.file;
+        EXPECT_EQ(probe->SizeAt(c.at), Vec2(c.width, c.height)) << c.file;
+        // The sky fills the top corners at every size: the frame covers the whole drawable.
+        EXPECT_NEAR(img.Around(2, 2).b, 0.9f, 0.1f) << c.file;
+        EXPECT_NEAR(img.Around(c.width - 3, 2).b, 0.9f, 0.1f) << c.file;
+    }
+
+    // --fullscreen starts there.
+    WindowOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.fullscreen = true;
+    o.fixedFrameTime = 0.05f;
+    o.quitAfter = rt.gameTime() + 0.2;
+    o.screenshots = {{rt.gameTime() + 0.1, File("start.png")}};
+    WindowRunReport started;
+    ASSERT_EQ(RunWindowed(o, eng, started), kWindowOk);
+    Image img;
+    ASSERT_TRUE(img.Load(File("start.png")));
+    EXPECT_EQ(img.width, 1024);
+    EXPECT_EQ(img.height, 768);
+    EXPECT_NEAR(img.Around(2, 2).b, 0.9f, 0.1f);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "display_fixture.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
+#include "engine/render/world_canvas_painter.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
@@ -63,7 +64,7 @@ public:
 class UiPaintTest : public DisplayTest {
 protected:
     void SetUp() override {
-        StartFrames("courier-ui-");
+        StartFrames("courier-ui");
         if (IsSkipped() || HasFatalFailure()) return;
         auto* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -285,6 +286,102 @@ TEST_F(UiPaintTest, LayoutMeasuresTextsInThePaintersFontsWhileTheWindowIsOpen) {
     EXPECT_LT(m->measured.x, 450.0f);
     EXPECT_FLOAT_EQ(m->measured.y, 100.0f + 150.0f);
     EXPECT_EQ(ui.MeasureText(m->runs, 1.0f), UISystem::EstimateTextSize(m->runs, 1.0f)) << "estimate back once closed";
+}
+
+// The frame-rate box is a diagnostic canvas: off until F2 (or --frame-rate); the renderer's debug figures
+// (F3) sit at the top right, clear of it.
+TEST_F(UiPaintTest, DiagnosticBoxesShowOnlyWhenAskedAndTheDebugFiguresSitApart) {
+    canvas_->diagnostic = true;
+    canvas_->sortingOrder = 200;
+    MakeImage("Box", Vec2(0, 1), Vec2(0, 1), Vec2(0), Vec2(450, 150), Color(0, 1, 0));
+    struct Keys : Component {
+        bool sent = false;
+        void Update() override {
+            if (sent || Time::time() < 0.1) return;
+            sent = true;
+            PushKeyDown(SDLK_F2, SDL_SCANCODE_F2);
+            PushKeyDown(SDLK_F3, SDL_SCANCODE_F3);
+        }
+    };
+    GameObject::Create("Keys")->AddComponent<Keys>();
+    const WindowRunReport rep =
+        RunWindowedFor(eng, 0.3, {{0.05, File("off.png")}, {0.25, File("on.png")}}, 640, 360, 0.05f);
+    ASSERT_EQ(rep.screenshotsWritten, 2);
+    Frame off, on;
+    ASSERT_TRUE(off.Load(File("off.png")));
+    ASSERT_TRUE(on.Load(File("on.png")));
+    const Vec3 bg(0.1f, 0.1f, 0.1f);
+    EXPECT_TRUE(Near(off.At(20, 20), bg)) << "no box before it is asked for";
+    EXPECT_TRUE(Near(off.At(400, 5), bg, 0.04f)) << "no debug figures either";
+    EXPECT_TRUE(ui.diagnosticsShown());
+    for (Vec2 p : {Vec2(4, 4), Vec2(20, 20), Vec2(140, 40)})
+        EXPECT_TRUE(Near(on.At(static_cast<int>(p.x), static_cast<int>(p.y)), Vec3(0, 1, 0))) << p.x << "," << p.y;
+    EXPECT_FALSE(Near(on.At(400, 5), bg, 0.04f)) << "the debug figures' box at the top right";
+    EXPECT_TRUE(Near(on.At(4, 60), bg)) << "nothing under the frame-rate box";
+}
+
+TEST_F(UiPaintTest, AWorldCanvasWithATextureIsAQuadInTheSceneBehindWhatStandsInFront) {
+    // A phone screen 5 m ahead, 1 m wide: 100 canvas units to the metre, painted at 2 pixels a unit, its left
+    // half red and its right half green; a grey box stands in front of the green half.
+    auto* phone = GameObject::Create("Phone");
+    phone->transform()->SetPosition(Vec3(0, 0, 5));
+    phone->transform()->SetLocalScale(Vec3(0.01f));
+    phone->AddComponent<RectTransform>()->sizeDelta = Vec2(100, 60);
+    auto* canvas = phone->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvas->renderTexture = "phone";
+    canvas->texturePixelsPerUnit = 2;
+    auto* left = GameObject::Create("Left", phone->transform())->AddComponent<RectTransform>();
+    left->SetAnchors(Vec2(0, 0), Vec2(0.5f, 1));
+    left->sizeDelta = Vec2(0);
+    left->gameObject()->AddComponent<Image>()->color = Color(1, 0, 0);
+    auto* right = GameObject::Create("Right", phone->transform())->AddComponent<RectTransform>();
+    right->SetAnchors(Vec2(0.5f, 0), Vec2(1, 1));
+    right->sizeDelta = Vec2(0);
+    right->gameObject()->AddComponent<Image>()->color = Color(0, 1, 0);
+    auto* box = GameObject::Create("Box")->AddComponent<MeshRenderer>();
+    box->transform()->SetPosition(Vec3(0.3f, 0, 4));
+    box->size = Vec3(0.3f, 0.3f, 0.3f);
+    box->color = Color(0.5f, 0.5f, 0.5f);
+    box->castShadow = false;
+
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(window.PumpEvents(eng));
+        window.Frame(eng, 1.0f / 30.0f);
+    }
+    window.Draw(0, true);
+    Frame f;
+    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+    f.width = window.drawableWidth();
+    f.height = window.drawableHeight();
+    int tw = 0, th = 0;
+    const bool painted = window.worldCanvases().Texture("phone", &tw, &th) != 0;
+    const WorldCanvasStats stats = window.worldCanvases().stats();
+    window.Close();
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(tw, 200);
+    EXPECT_EQ(th, 120);
+    EXPECT_EQ(stats.canvases, 1);
+    Vec2 l, r, top;
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(-25, 0), l));
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(48, 25), r));
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(-25, 40), top));
+    EXPECT_TRUE(Near(f.At(static_cast<int>(l.x), 360 - static_cast<int>(l.y)), Vec3(1, 0, 0))) << "left half";
+    EXPECT_TRUE(Near(f.At(static_cast<int>(r.x), 360 - static_cast<int>(r.y)), Vec3(0, 1, 0)))
+        << "right half, beside the box";
+    EXPECT_TRUE(Near(f.At(static_cast<int>(top.x), 360 - static_cast<int>(top.y)), Vec3(0.1f, 0.1f, 0.1f)))
+        << "above the screen";
+    Vec2 behind;
+    ASSERT_TRUE(ui.CanvasToScreen(canvas, Vec2(25, 0), behind));
+    const Vec3 hidden = f.At(static_cast<int>(behind.x), 360 - static_cast<int>(behind.y));
+    EXPECT_FALSE(Near(hidden, Vec3(0, 1, 0), 0.3f)) << "the box hides the green half behind it";
+    // Hits still come through the screen's plane.
+    EXPECT_EQ(ui.Raycast(l), left);
 }
 
 }  // namespace

@@ -435,5 +435,30 @@ TEST_F(UiTest, HoldButtonGetsItsReleaseEvenOffTheButton) {
     EXPECT_EQ(ui.Click(img->gameObject()), nullptr);
 }
 
+// Destroying objects outside the UI keeps the laid-out tree; destroying a UI element, a component
+// on one or a plain child under one still changes what is drawn and hit.
+class Crate : public Component {};
+
+TEST_F(UiTest, OnlyDestroysInsideTheUIChangeTheDrawList) {
+    MakeImage("Back", root, {0, 0}, {400, 400});
+    Image* front = MakeImage("Front", root, {0, 0}, {200, 200});
+    GameObject* plainChild = GameObject::Create("Plain", front->transform());
+    ui.Layout();
+    const size_t drawn = ui.drawList().size();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->AddComponent<Crate>();
+    GameObject::Destroy(crate);
+    rt.Step(0.01f);
+    EXPECT_EQ(ui.drawList().size(), drawn) << "an unrelated destroy leaves the list";
+    EXPECT_EQ(HitName(At(0, 0)), "Front");
+    GameObject::Destroy(plainChild);
+    rt.Step(0.01f);
+    EXPECT_EQ(HitName(At(0, 0)), "Front");
+    GameObject::Destroy(front->gameObject());
+    rt.Step(0.01f);
+    EXPECT_EQ(HitName(At(0, 0)), "Back");
+    EXPECT_EQ(ui.drawList().size(), drawn - 1);
+}
+
 }  // namespace
 }  // namespace uitest

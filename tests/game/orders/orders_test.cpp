@@ -8,10 +8,14 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/MiniMapHandler.h"
+#include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
+#include "batch_recorder.h"
 #include "game_fixture.h"
+#include "gameplay/Hud.h"
+#include "gameplay/MiniMap.h"
 #include "gameplay/Scenes.h"
 
 using engine::GameObject;
@@ -49,8 +53,8 @@ struct OrderLoop : GameFixture {
         GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
         inventory = GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
         inventory->packetObjPrefab = &content::FoodPacketTemplate();
-        hud = GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
-        minimap = GameObject::Create("MiniMapHandler")->AddComponent<MiniMapHandler>();
+        hud = content::BuildHud();
+        minimap = content::BuildMiniMap(nullptr);
         // The root sits far away so that it only matters where a test wants it to.
         auto* root = GameObject::Create("DeliveryAreas");
         root->transform()->SetPosition(Vec3(0, 0, 1000));
@@ -176,7 +180,7 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     orders->OrderAccepted();
     EXPECT_EQ(events,
               (std::vector<std::string>{"pick point", "accepted", "order tick 2:0", "start", "check false"}));
-    EXPECT_EQ(hud->lastDirectionTxt, "Pick Order From Customer");
+    EXPECT_EQ(hud->directionalTxt->text(), "Pick Order From Customer");
     ASSERT_NE(PickPoint(), nullptr);
     const Transform* area = orders->pickNDropPosTrans.get();
     ASSERT_NE(area, nullptr);
@@ -184,8 +188,8 @@ TEST_F(OrderLoop, AcceptRaisesItsEventsInOrderAndPlacesThePickUp) {
     EXPECT_GE(d, 10.0f);
     EXPECT_LE(d, 100.0f);
     EXPECT_EQ(PickPoint()->transform()->position(), area->position());
-    EXPECT_TRUE(minimap->routeShown);
-    EXPECT_EQ(minimap->routeTarget.get(), area);
+    EXPECT_TRUE(minimap->MiniMapRoutes()->calculating());
+    EXPECT_EQ(minimap->MiniMapRoutes()->destination(), area);
     events.clear();
     orders->OrderAccepted();
     EXPECT_TRUE(events.empty()) << "a second accept without an offer starts nothing";
@@ -246,9 +250,9 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     EXPECT_EQ(events, std::vector<std::string>{"drop point"});
     EXPECT_EQ(PickPoint(), nullptr);
     ASSERT_NE(DropPoint(), nullptr);
-    EXPECT_EQ(hud->lastDirectionTxt, "Deliver Order");
+    EXPECT_EQ(hud->directionalTxt->text(), "Deliver Order");
     EXPECT_NE(orders->pickNDropPosTrans.get(), pickArea) << "the drop-off differs from the pick-up";
-    EXPECT_EQ(minimap->routeTarget.get(), orders->pickNDropPosTrans.get());
+    EXPECT_EQ(minimap->MiniMapRoutes()->destination(), orders->pickNDropPosTrans.get());
     pick->onInteractionCompleted.Invoke();
     EXPECT_EQ(Count("drop point"), 1) << "the pick-up point was unhooked";
 
@@ -259,11 +263,27 @@ TEST_F(OrderLoop, DeliverySavesTheOrderAndTheExperienceBeforeCompletion) {
     EXPECT_EQ(SaveSystem::OrdersCompleted(), 5);
     EXPECT_EQ(SaveSystem::TotalXP(), 110);
     EXPECT_EQ(DropPoint(), nullptr);
-    EXPECT_FALSE(minimap->routeShown);
+    EXPECT_FALSE(minimap->MiniMapRoutes()->calculating());
     events.clear();
     Seconds(2);
     EXPECT_TRUE(Has("wait"));
     for (auto& e : events) EXPECT_EQ(e.rfind("order tick", 0), std::string::npos) << "the countdown stopped";
+}
+
+// A kill part-way through the payout must not keep the order without its reward.
+TEST_F(OrderLoop, ThePayoutIsSavedInOneBatch) {
+    ToFirstOffer();
+    orders->OrderAccepted();
+    ASSERT_NE(PickPoint(), nullptr);
+    PickPoint()->onInteractionCompleted.Invoke();
+    ASSERT_NE(DropPoint(), nullptr);
+    BatchRecorder& saves = BatchRecorder::InstallOverCurrent();
+    DropPoint()->onInteractionCompleted.Invoke();
+    ASSERT_EQ(saves.batches.size(), 1u);
+    // The HUD books the earnings from the completion handler, inside the same batch.
+    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"OrdersCompleted", "TotalXP", "TotalCashEarn"}));
+    EXPECT_TRUE(saves.loose.empty());
+    EXPECT_EQ(SaveSystem::OrdersCompleted(), 1);
 }
 
 TEST_F(OrderLoop, FailureWithoutALivePointStillReturnsToWaiting) {
@@ -487,12 +507,21 @@ TEST_F(OrderLoop, TimeOutPopupNamesTheLiveCustomersGender) {
         CustomerPointBase* live = c.pickedUp ? static_cast<CustomerPointBase*>(DropPoint())
                                              : static_cast<CustomerPointBase*>(PickPoint());
         ASSERT_NE(live, nullptr) << c.what;
-        live->customerGender = c.gender;
+        // The customer standing there, once the point has placed whoever it could: a body of that
+        // gender, or nobody.
+        Seconds(1.2f);
+        if (c.gender) {
+            auto* body = GameObject::Create("Customer")->AddComponent<NPCBase>();
+            body->genderType = *c.gender;
+            live->currentNPCBase = body;
+        } else {
+            live->currentNPCBase.reset();
+        }
         const int calls = hud->orderTimeOutPanelCalls;
         rt.AdvanceUntil([&] { return hud->orderTimeOutPanelCalls > calls; }, 4, kDt);
         ASSERT_EQ(hud->orderTimeOutPanelCalls, calls + 1) << c.what;
         EXPECT_EQ(hud->lastTimeOutGender, c.expected) << c.what;
-        live->customerGender.reset();
+        live->currentNPCBase.reset();
         events.clear();
         orders->OrderFailed();
     }

@@ -67,3 +67,23 @@ TEST_F(LogsTest, OverlaySmoothsFromZeroAndIgnoresTimeScale) {
     engine::Time::SetTimeScale(1.0f);
     EXPECT_TRUE(go->persistent());
 }
+
+TEST_F(LogsTest, OverlayShowsTheMeasuredFrameTimeAndKeepsItsTextWhileItHoldsStill) {
+    auto* go = engine::GameObject::Create("FPSDisplay");
+    auto* fps = go->AddComponent<FPSDisplay>();
+    engine::Text* info = engine::GameObject::Create("Info", go->transform())->AddComponent<engine::Text>();
+    fps->infoText = info;
+    // A run on a fixed virtual frame time whose frames really take 50 ms.
+    rt.SetMeasuredFrameTime(0.05f);
+    Frames(200);
+    EXPECT_NEAR(fps->deltaTime, 0.05f, 1e-4f);
+    EXPECT_NE(info->text().find("Frame Time:</b> 50.0 ms"), std::string::npos) << info->text();
+    EXPECT_NE(info->text().find("FPS:</b> 20.0"), std::string::npos) << info->text();
+    // Settled: the same text stays; written over by someone else, it comes back.
+    const std::string shown = info->text();
+    Frames(5);
+    EXPECT_EQ(info->text(), shown);
+    info->SetText("x");
+    Frames(1);
+    EXPECT_EQ(info->text(), shown);
+}

@@ -139,7 +139,7 @@ TEST_F(AchievementTest, SignInProgressReadsTheGameplayCount) {
 }
 
 TEST(DataAssets, ContentLoadsWithTheInitialValues) {
-    content::GameData data = content::LoadGameData(content::ContentDir() + "/data");
+    content::GameData data = content::LoadBuiltInGameData();
     EXPECT_EQ(data.errors, 0);
     ASSERT_GE(data.orderItems.size(), 2u);
     for (auto& item : data.orderItems) {

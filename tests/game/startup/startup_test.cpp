@@ -4,6 +4,7 @@
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
@@ -13,9 +14,11 @@
 #include "Scripts/TutorialHandler.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
+#include "batch_recorder.h"
 #include "game_fixture.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Scenes.h"
+#include "npc/Pedestrians.h"
 
 using engine::GameObject;
 
@@ -68,11 +71,11 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "NPCManager"})
-        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
-            << missing;
-    for (const char* present : {"InventoryManager", "EnterExitVehicleManager", "VehicleManager", "GameplayUIManager"})
+    for (const char* present : {"InventoryManager", "NPCManager", "TrafficComponent", "EnterExitVehicleManager",
+                                "VehicleManager", "GameplayUIManager"})
         EXPECT_FALSE(log.Contains(std::string(present) + " is missing")) << present;
+    ASSERT_NE(GameplayUIManager::Instance(), nullptr);
+    EXPECT_EQ(GameplayUIManager::Instance()->headerCashTxt->text(), "$00");
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
     ASSERT_NE(MyCharacterController::Instance(), nullptr);
     EXPECT_TRUE(MyCharacterController::Instance()->isPlayerActive) << "its Initialize took control on foot";
@@ -89,6 +92,8 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
     EXPECT_NE(pool->FindPool(&content::FoodPacketTemplate()), nullptr);
     EXPECT_NE(pool->FindPool(&content::PickUpPointTemplate()), nullptr);
     EXPECT_NE(pool->FindPool(&content::DropPointTemplate()), nullptr);
+    for (const engine::Template* look : content::PedestrianTemplates())
+        EXPECT_NE(pool->FindPool(look), nullptr) << look->name();
     Seconds(1.5f);
     ASSERT_EQ(trace.size(), 10u);
     EXPECT_EQ(trace[9], "wait initialised=yes") << "nothing of the order loop before the flag";
@@ -172,6 +177,17 @@ TEST_F(LogInDay, CountsEachNewLocalDayOnce) {
         EXPECT_EQ(gm->LastLogInDate(), c.expectedDate) << c.what;
         EXPECT_EQ(log.Contains("LastLogInDate is not a date"), c.error) << c.what;
     }
+}
+
+// A kill between the date and the count would lose that day's login for good.
+TEST_F(LogInDay, TheDateAndTheCountAreSavedInOneBatch) {
+    SaveSystem::SetLastLogInDate("2026-12-25");
+    BatchRecorder& saves = BatchRecorder::InstallOverCurrent();
+    gm->CountLogInDay();
+    ASSERT_EQ(saves.batches.size(), 1u);
+    EXPECT_EQ(saves.batches[0], (std::vector<std::string>{"LastLogInDate", "TotalLogIn"}));
+    EXPECT_TRUE(saves.loose.empty());
+    EXPECT_EQ(gm->TotalLogIn(), 1);
 }
 
 namespace {

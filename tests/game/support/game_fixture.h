@@ -13,7 +13,12 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
+#include "engine/services/services.h"
 #include "engine/ui/ui.h"
+#include "Scripts/Services/AdsCaller.h"
+#include "Scripts/Services/AppOpenAdCaller.h"
+#include "Scripts/Services/AppServicesManager.h"
 
 struct GameFixture : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;
@@ -28,8 +33,29 @@ struct GameFixture : ::testing::Test {
         engine::Log::SetConsole(false);
         MyCustomLogs::showLogs = true;
         GameplayManager::ClearStepRunners();
+        engine::services::Services::Install(QuietServices());
+        AdsCaller::ResetRemoteSettings();
+        AppServicesManager::ClearDefaults();
+        AppOpenAdCaller::clockOffset = {};
+        engine::platform::ResetPause();
+    }
+    // Services that stay out of the way of tests about something else: online, memory OK, no
+    // consent to ask, answers on the next frame and no ad ever filled (so nothing pauses the game).
+    static engine::services::Settings QuietServices() {
+        engine::services::Settings s;
+        s.network = "online";
+        s.memory = "ok";
+        s.consentRegion = "other";
+        s.analyticsSeconds = 0;
+        s.adInitSeconds = 0;
+        s.adLoadSeconds = 0;
+        s.adFill = 0;
+        s.attributionAppKey = "0123456789abcdef";
+        return s;
     }
     ~GameFixture() override {
+        engine::Log::SetEnabled(true);
+        engine::platform::ResetPause();
         engine::Clock::OverrideToday(std::nullopt);
         engine::Random::Inject(nullptr);
     }

@@ -1,6 +1,4 @@
 # Shared helpers of the game suites (the fixture header).
 function(courier_game_test_support target)
-  if(TARGET ${target})
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/support)
-  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/game/support)
 endfunction()

@@ -4,6 +4,7 @@
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/ControlsInputManager.h"
 #include "Scripts/GameplayUIManager.h"
+#include "gameplay/Hud.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
@@ -32,7 +33,7 @@ struct VehicleFixture : GameFixture {
         g->transform()->SetPosition(engine::Vec3(0, -0.5f, 0));
         g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(400, 1, 400));
         engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
-        hud = engine::GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
+        hud = content::BuildHud();
         orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
         entry = engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
         roster = engine::GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();

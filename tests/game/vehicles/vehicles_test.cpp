@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -6,12 +7,15 @@
 #include "Scripts/Character/CharacterAnimationHandler.h"
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/SoundManager.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/CarController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
 #include "Scripts/Vehicle/VehicleSelection.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
+#include "gameplay/Sounds.h"
 #include "vehicle_fixture.h"
 
 using engine::GameObject;
@@ -156,13 +160,13 @@ TEST_F(Riding, ExitIsRefusedAboveTwoKmh) {
         bool exits;
     };
     for (Case c : {Case{2.01f, false}, Case{2.0f, true}}) {
-        const int prompts = hud->promptsShown;
+        hud->textPromptObj->SetActive(false);
         bike->RB()->SetVelocity(bike->transform()->forward() * (c.kmh / 3.6f));
         entry->OnExitVehicle(Started());
         EXPECT_EQ(player()->IsHandingOver(), c.exits) << c.kmh;
-        EXPECT_EQ(hud->promptsShown - prompts, c.exits ? 0 : 1) << c.kmh;
+        EXPECT_EQ(hud->PromptShowing(), !c.exits) << c.kmh;
         if (!c.exits) {
-            EXPECT_EQ(hud->lastPrompt, "Stop Vehicle To Exit");
+            EXPECT_EQ(hud->PromptText(), "Stop Vehicle To Exit");
         }
     }
 }
@@ -172,9 +176,9 @@ TEST_F(Riding, APacketInHandRefusesEntry) {
     player()->playerItemHolder->holdingItemObjTrans = GameObject::Create("FoodPacket")->transform();
     const int ads = entry->ShowAd;
     GetOn(bike);
-    EXPECT_EQ(hud->lastPrompt, "Put Item In The Food Box");
+    EXPECT_EQ(hud->PromptText(), "Put Item In The Food Box");
     EXPECT_FALSE(player()->IsSeated());
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     EXPECT_EQ(entry->ShowAd, ads);
 }
 
@@ -211,11 +215,17 @@ TEST_F(Riding, ParkedAfterTheRideItIsHeldByItsBrakesWithNoDrive) {
     input.FeedKey(Key::Space, true);
     rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 1.0f; }, 10, kDt);
     input.FeedKey(Key::Space, false);
-    Seconds(0.3f);
+    // Full right lock, held through the exit.
+    input.FeedKey(Key::D, true);
+    Seconds(0.5f);
+    EXPECT_GT(bike->CurrentSteerAngle(), 10.0f);
     Tap(Key::Q);
     Seconds(0.6f);
     ASSERT_FALSE(bike->IsControlledByPlayer());
-    Seconds(0.3f);
+    EXPECT_EQ(bike->moveInput, engine::Vec2(0)) << "the stick goes with the rider";
+    input.FeedKey(Key::D, false);
+    Seconds(2.0f);
+    EXPECT_NEAR(bike->CurrentSteerAngle(), 0.0f, 0.5f) << "a parked vehicle's wheels straighten";
     for (WheelData& w : bike->wheelDataList) {
         EXPECT_EQ(w.wheelCollider->brakeTorque, 3000) << "held by the parked brake";
         EXPECT_EQ(w.wheelCollider->motorTorque, 0) << "no drive left on a parked vehicle";
@@ -230,7 +240,7 @@ TEST_F(Riding, TheCarSeatsItsDriverAndLeavesHimAtTheGateFacingItsWay) {
     GetOn(car);
     ASSERT_TRUE(player()->IsSeated());
     EXPECT_EQ(player()->characterAnimationHandler->animator->GetInteger("VehicleTypeIndex"), 2);
-    EXPECT_TRUE(hud->carControlsShown);
+    EXPECT_GT(hud->carControlsTrans->localScale().x, 0.0f) << "the car controls show";
     EXPECT_FALSE(hud->InteractableBtnShown(InteractableBtnType::CameraSwitch));
     EXPECT_EQ(engine::VirtualCamera::Live(), courier.cameras->VehicleThirdPersonCamera());
     // Full left at standstill: the steering wheel and the hand pivot follow the steer angle.
@@ -259,7 +269,7 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     const Vec3 pose = bike->transform()->position();
     roster->tryNewVehicleIndex = 1;
     roster->SpawnNewVehicleForNextOrder();
-    EXPECT_TRUE(hud->transitionPanelShown);
+    EXPECT_TRUE(hud->TransitionPanelShown());
     Seconds(0.35f);
     EXPECT_FALSE(player()->IsSeated()) << "out of the bike behind the fade";
     auto* car = dynamic_cast<CarController*>(roster->CurrentVehicleBase());
@@ -269,8 +279,9 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     Seconds(1.0f);
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(car->IsControlledByPlayer());
-    Seconds(0.6f);
-    EXPECT_FALSE(hud->transitionPanelShown);
+    // The fade lifts half a second after seating and takes its own quarter second.
+    Seconds(1.0f);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     EXPECT_FALSE(roster->IsUsingPermanentVehicle());
     EXPECT_EQ(SaveSystem::CurrentEquipedVehicle(), 0) << "the lent vehicle is not equipped";
 
@@ -284,7 +295,8 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     EXPECT_LT(glm::length(back->transform()->position() - carPose), 0.3f);
     EXPECT_TRUE(player()->IsSeated());
     EXPECT_TRUE(back->IsControlledByPlayer());
-    EXPECT_FALSE(hud->transitionPanelShown);
+    Seconds(0.8f);
+    EXPECT_FALSE(hud->TransitionPanelShown());
     // An order completed on the permanent vehicle swaps nothing.
     orders->onOrderFailed.Invoke();
     Seconds(1.0f);
@@ -365,7 +377,78 @@ TEST_F(Riding, AVehicleGoneDuringTheHandOverLeavesTheCourierOnFoot) {
     EXPECT_FALSE(player()->IsSeated());
     EXPECT_TRUE(player()->IsPlayerActive()) << "controls back on foot";
     EXPECT_FALSE(player()->overrideUserInput);
-    EXPECT_FALSE(hud->transitionPanelShown);
+    EXPECT_FALSE(hud->TransitionPanelShown());
+}
+
+// Stands where a pedestrian will: something damageable on its own collider's object.
+struct DamageSpy : engine::Component, IDamagableInterface {
+    int hits = 0;
+    float damage = 0, stun = 0;
+    NatureElementType element = NatureElementType::Fire;
+    void TakeDamage(float value, Vec3, NatureElementType e, float stunDuration) override {
+        ++hits;
+        damage = value;
+        element = e;
+        stun = stunDuration;
+    }
+};
+
+TEST_F(Riding, RidingIntoSomethingDamageableHurtsItWithTheCollideSoundAndAWallHarmsNothing) {
+    auto* sound = GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    auto* collide = GameObject::Create("collideSoundSFX", sound->transform())->AddComponent<engine::AudioSource>();
+    collide->clip = content::SoundClipFor("collideSoundSFX");
+    sound->collideSoundSFX = collide;
+    for (bool damageable : {true, false}) {
+        SCOPED_TRACE(damageable ? "damageable" : "a wall");
+        VehicleBase* bike = Spawn(0);
+        ASSERT_NE(bike, nullptr);
+        // 20 m ahead of the bike: a body of a person's weight standing in the street, or a wall across it.
+        // (The speed is read after the step's contacts are solved, so only what gives way is hit at speed.)
+        const Vec3 ahead = bike->transform()->position() + bike->transform()->forward() * 20.0f;
+        GameObject* block = GameObject::Create("Block");
+        block->transform()->SetPosition(ahead + Vec3(0, 0.9f, 0));
+        block->transform()->SetRotation(bike->transform()->rotation());
+        block->AddComponent<engine::BoxCollider>()->SetSize(damageable ? Vec3(3, 1.8f, 0.4f) : Vec3(12, 1.8f, 1));
+        DamageSpy* spy = nullptr;
+        if (damageable) {
+            block->AddComponent<engine::Rigidbody>()->SetMass(70);
+            spy = block->AddComponent<DamageSpy>();
+        }
+        GetOn(bike);
+        ASSERT_TRUE(player()->IsSeated());
+        const int before = CountLines("Vehicle Taking Damage");
+        const uint32_t played = collide->generation();
+        float nearest = 1e9f;
+        input.FeedKey(Key::W, true);
+        for (int f = 0; f < 6 * 60; ++f) {
+            Frames(1);
+            nearest = std::min(nearest, std::abs(glm::dot(ahead - bike->transform()->position(),
+                                                          bike->transform()->forward())));
+        }
+        input.FeedKey(Key::W, false);
+        EXPECT_LT(nearest, 3.0f) << "it rode up to the block";
+        if (spy) {
+            EXPECT_GE(spy->hits, 1);
+            EXPECT_GT(spy->damage, 2.0f * bike->RB()->mass() * 0.05f) << "faster than 2 m/s";
+            EXPECT_EQ(spy->element, NatureElementType::Solid);
+            EXPECT_EQ(spy->stun, 2.0f);
+            EXPECT_EQ(CountLines("Vehicle Taking Damage") - before, spy->hits) << "its own feedback per hit";
+            EXPECT_GT(collide->generation(), played) << "the collide sound";
+        } else {
+            EXPECT_EQ(CountLines("Vehicle Taking Damage"), before) << "nothing to damage, so no feedback";
+            EXPECT_EQ(collide->generation(), played);
+        }
+        // Off again, and the next case starts from the spawn point.
+        input.FeedKey(Key::Space, true);
+        rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 1.0f; }, 5, kDt);
+        input.FeedKey(Key::Space, false);
+        Seconds(0.3f);
+        Tap(Key::Q);
+        Seconds(0.6f);
+        EXPECT_FALSE(player()->IsSeated());
+        GameObject::Destroy(block);
+        Frames(1);
+    }
 }
 
 }  // namespace

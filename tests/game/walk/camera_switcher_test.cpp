@@ -11,15 +11,21 @@ struct CameraSwitcherTest : WalkFixture {
     CameraSwitcher* s = nullptr;
     engine::Transform* target = nullptr;
     void SetUp() override {
-        AdsCaller::RemoteSettings() = {};
+        AdsCaller::ResetRemoteSettings();
         s = content::BuildCameraRigs(engine::Vec3(0), engine::Quat(1, 0, 0, 0));
         target = engine::GameObject::Create("Target")->transform();
         Frames(1);
     }
-    void TearDown() override { AdsCaller::RemoteSettings() = {}; }
+    void TearDown() override { AdsCaller::ResetRemoteSettings(); }
     AdsCaller* Ads() {
         auto* ads = engine::GameObject::Create("AdsCaller")->AddComponent<AdsCaller>();
+        Frames(1);  // the facade takes its slot at its first frame
         return AdsCaller::Instance() ? AdsCaller::Instance() : ads;
+    }
+    static void SitOnBikeAd(bool on) {
+        AdsRemoteSettings settings = AdsCaller::RemoteSettings();
+        settings.SitOnBikeAd = on;
+        AdsCaller::SetRemoteSettings(settings);
     }
 };
 
@@ -72,7 +78,7 @@ TEST_F(CameraSwitcherTest, ADesignerSetStartRigStaysTheHighestAfterTheFirstSwitc
 
 TEST_F(CameraSwitcherTest, EveryFourthSwitchAsksForAnInterstitialWhileTheSwitchIsOn) {
     AdsCaller* ads = Ads();
-    AdsCaller::RemoteSettings().SitOnBikeAd = true;
+    SitOnBikeAd(true);
     std::vector<int> requestsAfter;
     for (int i = 1; i <= 12; ++i) {
         s->SwitchToThirdPersonCamera(target);
@@ -88,7 +94,7 @@ TEST_F(CameraSwitcherTest, WithTheSwitchOffTheCountGrowsAndTheFirstSwitchAfterIt
     for (int i = 0; i < 7; ++i) s->SwitchToFirstPersonCamera(target);
     EXPECT_EQ(s->ShowAd, 7);
     EXPECT_EQ(ads->interstitialRequests, 0);
-    AdsCaller::RemoteSettings().SitOnBikeAd = true;
+    SitOnBikeAd(true);
     s->SwitchToThirdPersonCamera(target);
     EXPECT_EQ(ads->interstitialRequests, 1);
     EXPECT_EQ(s->ShowAd, 0);
@@ -96,7 +102,7 @@ TEST_F(CameraSwitcherTest, WithTheSwitchOffTheCountGrowsAndTheFirstSwitchAfterIt
 
 TEST_F(CameraSwitcherTest, NoAdFacadeYetStillRestartsTheCountAndAMissingRigChangesNothing) {
     ASSERT_EQ(AdsCaller::Instance(), nullptr);
-    AdsCaller::RemoteSettings().SitOnBikeAd = true;
+    SitOnBikeAd(true);
     for (int i = 0; i < 4; ++i) s->SwitchToVehicleThirdPersonCamera(target);
     EXPECT_EQ(s->ShowAd, 0);
     s->SwitchCamera(target, nullptr);

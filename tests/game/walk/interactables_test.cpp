@@ -63,8 +63,12 @@ TEST_F(InteractablesTest, StartAndEndRaiseTheirEventsAfterTheStateIsSet) {
 TEST_F(InteractablesTest, PickAndDropPointsRegisterWithTheItemHolderOnce) {
     auto* point = Make<PickUpInteractablePoint>("Point");
     PlayerItemHolder* holder = player->playerItemHolder.get();
+    // The proximity scan and the camera's cone both hold it: registered once, and kept until
+    // the second of them lets go.
     point->OnInteractionStarted(player);
     point->OnInteractionStarted(player);
+    EXPECT_EQ(holder->PickNDropPointBaseList().size(), 1u);
+    point->OnInteractionEnded();
     EXPECT_EQ(holder->PickNDropPointBaseList().size(), 1u);
     point->OnInteractionEnded();
     EXPECT_TRUE(holder->PickNDropPointBaseList().empty());

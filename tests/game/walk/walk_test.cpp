@@ -9,6 +9,7 @@
 #include "Scripts/PlayerInteractionHandler.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid.h"
+#include "gameplay/MiniMap.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -228,13 +229,16 @@ TEST_F(WalkTest, MovementVectorFallsBackWithoutAHubAndFreezesWhileOverridden) {
 
 TEST_F(WalkTest, GivingUpAndTakingControlSwitchesTheOnFootPieces) {
     Ground(0.0f, 400.0f);
-    engine::GameObject::Create("MiniMap")->AddComponent<MiniMapHandler>();
+    MiniMapHandler* map = content::BuildMiniMap(nullptr);
     content::Courier c = Courier();
     MyCharacterController* p = c.controller;
-    MiniMapHandler* map = MiniMapHandler::Instance();
+    ASSERT_EQ(MiniMapHandler::Instance(), map);
+    engine::MiniMapRenderer* renderer = map->minimapRenderer.get();
+    engine::GameObject* display = map->miniMapObj.get();
     ASSERT_TRUE(p->isPlayerActive);
-    EXPECT_TRUE(map->mapShown);
-    EXPECT_EQ(map->highlightedItems.size(), 1u);
+    EXPECT_TRUE(display->activeSelf());
+    EXPECT_EQ(renderer->camera(), p->minimapCamera.get());
+    EXPECT_EQ(renderer->highlightedItems().size(), 1u);
     EXPECT_EQ(c.cameras->currentVirtualCameraBase.get(), c.cameras->ThirPersonCamera());
     EXPECT_EQ(c.cameras->ThirPersonCamera()->follow.get(), p->transform());
 
@@ -247,8 +251,10 @@ TEST_F(WalkTest, GivingUpAndTakingControlSwitchesTheOnFootPieces) {
     EXPECT_FALSE(p->characterController->enabled());
     EXPECT_FALSE(p->currentPlayerBehaviourBase->enabled());
     EXPECT_EQ(p->currentPlayerBehaviourBase.get(), p->thirdPersonHandler.get()) << "it stays the active one";
-    EXPECT_FALSE(map->mapShown);
-    EXPECT_TRUE(map->highlightedItems.empty());
+    EXPECT_FALSE(display->activeSelf());
+    EXPECT_TRUE(renderer->gameObject()->activeSelf()) << "only the display is hidden";
+    EXPECT_EQ(renderer->camera(), nullptr);
+    EXPECT_TRUE(renderer->highlightedItems().empty());
     EXPECT_FALSE(p->minimapItem->enabled());
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(p->onCloseCurrentBehaviour);
@@ -262,7 +268,7 @@ TEST_F(WalkTest, GivingUpAndTakingControlSwitchesTheOnFootPieces) {
     EXPECT_TRUE(p->isPlayerActive);
     EXPECT_TRUE(p->playerInteractionHandler->enabled());
     EXPECT_TRUE(p->characterController->enabled());
-    EXPECT_EQ(map->highlightedItems.size(), 2u) << "the wrapper counts each add, as asked";
+    EXPECT_EQ(renderer->highlightedItems().size(), 2u) << "the wrapper counts each add, as asked";
     Seconds(1.5f);
     EXPECT_NEAR(HorizontalSpeed(p, 1.0f), engine::clips::kRunSpeed, 0.15f);
 }

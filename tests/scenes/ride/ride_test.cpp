@@ -81,7 +81,7 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     EXPECT_TRUE(hud->InteractableBtnShown(InteractableBtnType::EnterVehicle));
 
     Tap(Key::E);
-    EXPECT_TRUE(hud->transitionPanelShown) << "the screen fades";
+    EXPECT_TRUE(hud->TransitionPanelShown()) << "the screen fades";
     Tap(Key::E);  // a second tap during the fade runs no second hand-over
     Seconds(0.5f);
     EXPECT_TRUE(courier->IsSeated());
@@ -92,22 +92,23 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     EXPECT_EQ(engine::VirtualCamera::Live(), cams->ThirPersonCamera());
     EXPECT_EQ(cams->ThirPersonCamera()->follow.get(), bike->ThirdPersonCameraPosTrans()) << "driving camera";
     Seconds(1.0f);
-    EXPECT_FALSE(hud->transitionPanelShown) << "the fade clears after the rider is seated";
+    EXPECT_FALSE(hud->TransitionPanelShown()) << "the fade clears after the rider is seated";
 
-    // Full throttle for 5 s along the street (the engine starts 1 s after ignition).
+    // Full throttle for 2 s along the street: no hand on the bars, so not long enough to reach the
+    // kerb's lamp posts from the slight angle the bike was left at.
     const Vec3 start = bike->transform()->position();
     input.FeedKey(Key::W, true);
-    Seconds(5.0f);
+    Seconds(2.0f);
     const float speed = bike->CurrentSpeed();
     EXPECT_GT(speed, 30.0f);
     const Vec3 travelled = bike->transform()->position() - start;
-    EXPECT_GT(travelled.z, 15.0f) << "north up the street";
+    EXPECT_GT(travelled.z, 12.0f) << "north up the street";
     EXPECT_LT(std::abs(travelled.x), 3.0f);
     EXPECT_GT(bike->transform()->up().y, 0.8f) << "still on its wheels";
 
     // Getting off at speed is refused.
     Tap(Key::Q);
-    EXPECT_EQ(hud->lastPrompt, "Stop Vehicle To Exit");
+    EXPECT_EQ(hud->PromptText(), "Stop Vehicle To Exit");
     EXPECT_TRUE(courier->IsSeated());
     EXPECT_TRUE(log.Contains("Hence, Speed Should be Less than 2 to Exit Vehicle"));
 

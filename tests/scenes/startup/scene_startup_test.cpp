@@ -1,7 +1,4 @@
 // The game from its first scene on a fresh store, on the virtual clock.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "engine/core/visual.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -125,11 +123,8 @@ TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {
 
 TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     engine::Prefs::SetInt("CurrentTutorialStep", 13);
-    // A name of its own: other runs of this suite may share the machine's temporary folder.
-    std::string path = ::testing::TempDir() + "courier_scene_startup_XXXXXX";
-    const int fd = mkstemp(path.data());
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const ScopedTempDir tmp("courier-startup");
+    const std::string path = tmp.File("game.log");
     ASSERT_TRUE(engine::Log::OpenFile(path));
     Run(40.0f);
     engine::Log::OpenFile("");
@@ -144,10 +139,8 @@ TEST_F(FromConsent, LogFileCarriesTheOrderLoopLinesWithTheirGameTimes) {
     // (the courier taking control among them) come before its 5 s wait begins.
     EXPECT_NEAR(waits[1].first - waits[0].first, 15.0, 0.2);
     EXPECT_NEAR(waits[2].first - waits[1].first, 15.0, 0.1);
-    EXPECT_TRUE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
+    EXPECT_FALSE(log.Contains("GameplayManager => StartUp() NPCManager is missing"));
     EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
-    in.close();
-    unlink(path.c_str());
 }
 
 // The saved weather choice (Day 0, Night 1) picks the city's look when the gameplay scene starts.

@@ -1,16 +1,20 @@
 // The whole game in a real window under a private X server (Mesa's software renderer).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "Scripts/GameplayUIManager.h"
 #include "Scripts/SceneLoadManager.h"
 #include "engine/assembly/engine.h"
 #include "engine/render/frame_image.h"
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "game_fixture.h"
+#include "window_game.h"
 #include "gameplay/Scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,20 +28,25 @@ bool ShowsLoadingBar(const engine::render::FrameImage& f) {
 }  // namespace
 
 TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
-    if (!engine::render::VirtualDisplay::Available()) GTEST_SKIP() << "no Xvfb on this machine";
-    engine::render::VirtualDisplay display;
-    std::string err;
-    if (!display.Start(640, 360, err)) GTEST_SKIP() << err;
+    START_DISPLAY_OR_SKIP(display, 640, 360);
 
-    struct Fixture : GameFixture {
-        void TestBody() override {}
-    } game;
-    content::StartGame();
+    WindowGame run;
+    run.LoadFirstScene();
+    GameFixture& game = run.game;
 
-    // A directory of its own: other runs of this suite may share the machine's temporary folder.
-    std::string dir = ::testing::TempDir() + "courier_window_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string early = dir + "/courier_0_5s.png", late = dir + "/courier_8s.png";
+    // The HUD covers the left of the frame; the day look is read from the last frame without it.
+    struct HideHud : engine::Component {
+        void Update() override {
+            GameplayUIManager* hud = GameplayUIManager::Instance();
+            if (engine::Time::time() < 7.5 || !hud) return;
+            if (auto* canvas = hud->GetComponent<engine::Canvas>()) canvas->SetEnabled(false);
+        }
+    };
+    engine::GameObject* hider = engine::GameObject::Create("HideHud");
+    hider->AddComponent<HideHud>();
+    engine::GameObject::DontDestroyOnLoad(hider);
+    const ScopedTempDir dir("courier-window");
+    const std::string early = dir.File("courier_0_5s.png"), late = dir.File("courier_8s.png");
     auto report = engine::render::RunWindowedFor(game.eng, 8.5, {{0.5, early}, {8.0, late}});
     ASSERT_EQ(report.exitCode, 0);
 
@@ -49,11 +58,23 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     ASSERT_NE(SceneLoadManager::Instance(), nullptr);
     EXPECT_FALSE(SceneLoadManager::Instance()->panelShown());
     EXPECT_GT(b.LumaVariance(), 50.0f) << "the gameplay frame shows the city, not a blank sky";
-    if (HasFailure()) {
-        std::printf("frames kept: %s %s\n", early.c_str(), late.c_str());
-    } else {
-        unlink(early.c_str());
-        unlink(late.c_str());
-        rmdir(dir.c_str());
-    }
+
+    // The day look from where the courier starts: the sunlit plaza across the road (left) keeps its colour,
+    // the pavement in the building's shadow (lower left of the courier) still reads, and hardly anything is
+    // blown out to white.
+    auto luma = [](engine::Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    // The brightest of a few spots on the plaza: a walker crossing one of them is darker than the paving.
+    engine::Vec3 plaza(0);
+    for (int fx : {3, 6, 9, 12})
+        for (int fy : {33, 35, 37}) {
+            const engine::Vec3 spot = b.Around(b.width * fx / 100, b.height * fy / 100, 3);
+            if (luma(spot) > luma(plaza)) plaza = spot;
+        }
+    const engine::Vec3 shade = b.Around(b.width * 30 / 100, b.height * 92 / 100, 3);
+    EXPECT_LT(std::max({plaza.r, plaza.g, plaza.b}), 0.95f) << "the plaza is blown out";
+    EXPECT_GT(luma(plaza), luma(shade) + 0.15f) << "sunlight reads as sunlight";
+    EXPECT_GT(luma(shade), 0.4f) << "the street in shadow is murky";
+    EXPECT_LT(b.Count(0, 0, b.width, b.height, engine::Vec3(1.0f), 0.04f), b.width * b.height / 100);
+    RecordProperty("plazaLuma", std::to_string(luma(plaza)));
+    RecordProperty("shadeLuma", std::to_string(luma(shade)));
 }

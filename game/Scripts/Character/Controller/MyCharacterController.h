@@ -18,8 +18,10 @@ class CharacterAnimationHandler;
 class CharacterRigHandler;
 class PlayerInteractionHandler;
 class PlayerItemHolder;
+namespace engine {
 class MiniMapItem;
 class MiniMapCamera;
+}  // namespace engine
 class EnterVehicleInteractable;
 class VehicleBase;
 
@@ -32,8 +34,8 @@ public:
     engine::Ref<PlayerBehaviourBase> firstPersonHandler;
     engine::Ref<engine::CharacterController> characterController;
     engine::Ref<CharacterAnimationHandler> characterAnimationHandler;
-    engine::Ref<MiniMapItem> minimapItem;
-    engine::Ref<MiniMapCamera> minimapCamera;
+    engine::Ref<engine::MiniMapItem> minimapItem;
+    engine::Ref<engine::MiniMapCamera> minimapCamera;
     engine::Ref<PlayerInteractionHandler> playerInteractionHandler;
     engine::Ref<PlayerItemHolder> playerItemHolder;
     engine::Ref<CharacterRigHandler> characterRigHandler;
