@@ -29,6 +29,7 @@
 #include "gameplay/Hud.h"
 #include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
+#include "gameplay/Tutorial.h"
 #include "npc/Pedestrians.h"
 #include "player/Courier.h"
 #include "services/ServicesRoot.h"
@@ -182,6 +183,7 @@ void BuildGameplayScene() {
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
     GameplayUIManager* hud = BuildHud();
+    BuildTutorial(hud);
     if (cityData) BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();

@@ -168,7 +168,9 @@ TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
         const bool flies = v->GetVehicleType() == VehicleType::Helicopter;
 
         courier->transform()->SetPosition(v->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
-        Seconds(0.5f);
+        // The scan finds the enter point within a few of its passes; a parked helicopter still sways.
+        rt.AdvanceUntil([&] { return EnterExitVehicleManager::Instance()->CurrentVehicleBase() == v; }, 3, kDt);
+        Seconds(0.2f);
         Tap(Key::E);
         Seconds(1.0f);
         ASSERT_TRUE(courier->IsSeated());
