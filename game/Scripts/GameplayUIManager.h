@@ -15,6 +15,8 @@
 #include "engine/ui/ui.h"
 
 class OrderInfoSO;
+class RateUsHandler;
+class SettingsPanel;
 
 // Marks an on-screen button with its registry key; it has no behaviour of its own.
 class InteractableBtn : public engine::Component {
@@ -56,6 +58,8 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<SettingsPanel> settingsPanel;
+    engine::Ref<RateUsHandler> rateUsHandler;
 
     // Run-time state (all start false).
     bool showTimerTxt = false;
@@ -100,6 +104,11 @@ public:
     void OpenSettingsPanel();
     void CloseSettingsPanel();
     void OpenMenu();
+
+    // The rate-us popup, opened `delay` seconds (game time) after the call; the tutorial asks for it at its end.
+    void ShowRateUsPanel(int delay);
+    void ShowRateUsWithDelay();
+    void CloseRateUsPanel();
 
     // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
     void ShowOrderTimeOutPanel(GenderType genderType);
