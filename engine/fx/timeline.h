@@ -16,7 +16,7 @@ enum class PlayState : uint8_t { Stopped, Playing, Paused };
 
 class TimelinePlayer : public Component {
 public:
-    // Seconds; a negative or not-a-number length plays as 0.
+    // Seconds; a length that is negative or not finite plays as 0.
     float duration = 0;
     // Starts each time the object is enabled while stopped.
     bool playOnAwake = true;
