@@ -18,6 +18,13 @@ float SettingsManager::LevelToDb(float level) {
     return ValidLevel(level) * 80.0f - 80.0f;
 }
 
+float SettingsManager::HeardLevel(SoundTypeEnum audioType) {
+    float dB = 0;
+    if (SettingsManager* s = Instance(); s && s->audioMixer && s->audioMixer->GetFloat(SoundTypeName(audioType), dB))
+        return ValidLevel((dB + 80.0f) / 80.0f);
+    return ValidLevel(audioType == SoundTypeEnum::Music ? SaveSystem::MusicValue() : SaveSystem::SoundValue());
+}
+
 void SettingsManager::Awake() {
     if (!ClaimInstanceOrDestroy()) return;
     transform()->SetParent(nullptr);

@@ -23,6 +23,10 @@ public:
     // is not a number reads as 0 (the default).
     static float ValidLevel(float level);
 
+    // The level the mixer plays sound or music at (its decibels back on the 0..1 scale); the saved level
+    // when there is no settings object or mixer.
+    static float HeardLevel(SoundTypeEnum audioType);
+
     // Save the level and set its mixer parameter.
     void OnSoundValueChange(float value);
     void OnMusicValueChange(float value);

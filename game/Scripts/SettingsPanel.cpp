@@ -2,7 +2,6 @@
 
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/MyCustomLogs.h"
-#include "Scripts/SaveSystem.h"
 #include "Scripts/SettingsManager.h"
 #include "Scripts/SoundManager.h"
 
@@ -14,13 +13,13 @@ SettingsManager* Settings(const char* operation) {
 }
 }  // namespace
 
-void SettingsPanel::ShowSavedLevels() {
-    if (engine::Slider* s = soundSlider.get()) s->SetValueWithoutNotify(SettingsManager::ValidLevel(SaveSystem::SoundValue()));
-    if (engine::Slider* s = musicSlider.get()) s->SetValueWithoutNotify(SettingsManager::ValidLevel(SaveSystem::MusicValue()));
+void SettingsPanel::ShowHeardLevels() {
+    if (engine::Slider* s = soundSlider.get()) s->SetValueWithoutNotify(SettingsManager::HeardLevel(SoundTypeEnum::Sound));
+    if (engine::Slider* s = musicSlider.get()) s->SetValueWithoutNotify(SettingsManager::HeardLevel(SoundTypeEnum::Music));
 }
 
 void SettingsPanel::OpenPanel() {
-    ShowSavedLevels();
+    ShowHeardLevels();
     if (panelObj) panelObj->SetActive(true);
 }
 
@@ -43,5 +42,5 @@ void SettingsPanel::OnMusicValueChange(float value) {
 void SettingsPanel::SetToggleValue(SoundTypeEnum audioType, bool value) {
     SoundManager::PlayOnce(&SoundManager::BtnClickSFX);
     if (SettingsManager* s = Settings("SetToggleValue()")) s->SetToggleValue(audioType, value);
-    ShowSavedLevels();
+    ShowHeardLevels();
 }

@@ -8,8 +8,9 @@
 class SettingsPanel : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panelObj;
-    // Nothing else sets them: they are moved to the saved levels (without raising their handlers)
-    // when the panel opens and after a switch changes a level.
+    // Nothing else sets them: they are moved (without raising their handlers) to the level the mixer
+    // plays at when the panel opens and after a switch changes a level, so they show what is heard:
+    // after a start the switches decide the mixer, not the saved levels.
     engine::Ref<engine::Slider> soundSlider, musicSlider;
 
     void OpenPanel();
@@ -20,5 +21,5 @@ public:
     void SetToggleValue(SoundTypeEnum audioType, bool value);
 
 private:
-    void ShowSavedLevels();
+    void ShowHeardLevels();
 };

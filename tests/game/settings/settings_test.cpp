@@ -231,18 +231,23 @@ struct SettingsPopup : SettingsTest {
 
 }  // namespace
 
-TEST_F(SettingsPopup, OpensFromTheHudWithTheSavedLevelsAndForwardsEachChange) {
+TEST_F(SettingsPopup, OpensFromTheHudShowingTheLevelsHeardAndForwardsEachChange) {
     EXPECT_EQ(Screen().find("SettingsPanel"), std::string::npos) << "hidden until opened";
-    settings->OnSoundValueChange(0.3f);
-    settings->OnMusicValueChange(0.8f);
     const uint64_t appear = Plays(&SoundManager::uiAppearSFX), clicks = Plays(&SoundManager::BtnClickSFX);
     Click("HUD/Controls/Settings");
     Frames(1);
     EXPECT_EQ(Plays(&SoundManager::uiAppearSFX), appear + 1);
     ASSERT_TRUE(Panel()->panelObj->activeSelf());
-    EXPECT_FLOAT_EQ(Panel()->soundSlider->value(), 0.3f);
-    EXPECT_FLOAT_EQ(Panel()->musicSlider->value(), 0.8f);
-    EXPECT_EQ(Plays(&SoundManager::BtnClickSFX), clicks) << "showing the saved levels is no change";
+    EXPECT_FLOAT_EQ(SaveSystem::SoundValue(), 0);
+    EXPECT_FLOAT_EQ(Panel()->soundSlider->value(), 1) << "a first launch plays at full level, whatever is saved";
+    EXPECT_FLOAT_EQ(Panel()->musicSlider->value(), 1);
+    Panel()->panelObj->SetActive(false);
+    settings->OnSoundValueChange(0.3f);
+    settings->OnMusicValueChange(0.8f);
+    Open();
+    EXPECT_NEAR(Panel()->soundSlider->value(), 0.3f, 1e-5f);
+    EXPECT_NEAR(Panel()->musicSlider->value(), 0.8f, 1e-5f);
+    EXPECT_EQ(Plays(&SoundManager::BtnClickSFX), clicks) << "showing the levels is no change";
     EXPECT_EQ(SwitchText("Sound"), "ON");
     EXPECT_EQ(SwitchText("Vibration"), "ON");
 
