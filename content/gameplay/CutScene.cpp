@@ -4,10 +4,12 @@
 #include "Scripts/Objectives/ObjectiveCutScene.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
+#include "engine/camera/camera_collider.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/math.h"
 #include "engine/fx/timeline.h"
 #include "engine/ui/ui.h"
+#include "player/Courier.h"
 #include "ui/UiParts.h"
 
 namespace content {
@@ -61,9 +63,11 @@ GameObject* BuildFirstDeliveryCutScene() {
     camera->priority = 1000;
     camera->follow = pivot->transform();
     camera->lookAt = pivot->transform();
-    camera->followOffset = Vec3(0, 2.4f, 6.5f);
+    camera->followOffset = Vec3(0, 3.2f, 6.0f);
     camera->lookAtOffset = Vec3(0, 1.1f, 0);
     camera->blendInTime = 0.6f;
+    // Kept out of the walls as it swings round.
+    cameraGo->AddComponent<engine::CameraCollider>()->collideAgainst = CameraSolidLayers();
     timeline->AddShown(cameraGo);
 
     GameObject* bars = Child("Bars", root);
