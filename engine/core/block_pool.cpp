@@ -51,6 +51,8 @@ std::size_t ClassOf(std::size_t bytes) {
 
 }  // namespace
 
+bool BlockPoolActive() { return kPooled; }
+
 void* BlockAllocate(std::size_t bytes) {
     const std::size_t c = ClassOf(bytes);
     if (c == 0) return ::operator new(bytes);

@@ -10,6 +10,8 @@ namespace engine {
 
 void* BlockAllocate(std::size_t bytes);
 void BlockFree(void* p, std::size_t bytes) noexcept;
+// False in sanitized builds, where every block comes from the heap.
+bool BlockPoolActive();
 
 // A standard allocator over the blocks, for std::allocate_shared and the like.
 template <class T>
