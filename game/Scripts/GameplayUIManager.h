@@ -15,6 +15,8 @@
 #include "engine/ui/ui.h"
 
 class OrderInfoSO;
+class VehicleInfoSO;
+class VehicleSelection;
 
 // Marks an on-screen button with its registry key; it has no behaviour of its own.
 class InteractableBtn : public engine::Component {
@@ -56,6 +58,7 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
 
     // Run-time state (all start false).
     bool showTimerTxt = false;
@@ -100,6 +103,21 @@ public:
     void OpenSettingsPanel();
     void CloseSettingsPanel();
     void OpenMenu();
+
+    // The fuel gauge and the vehicle panels: what was last asked (the panels come with the menu).
+    void UpdateFuel(float fill) { fuelFill = fill; }
+    void ShowFuelRefillPanel();
+    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo) { lastOfferedVehicle = vehicleInfo; }
+    float fuelFill = 1;
+    bool fuelRefillPanelOpen = false;
+    int fuelRefillPanelOpened = 0;
+    VehicleInfoSO* lastOfferedVehicle = nullptr;
+
+    // Read-only views of the real state for callers and tests.
+    bool InteractableBtnShown(InteractableBtnType type) const;
+    bool TransitionPanelShown() const;
+    bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
+    std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
 
     // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
     void ShowOrderTimeOutPanel(GenderType genderType);
