@@ -14,6 +14,10 @@
 #include "Scripts/SettingsManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
+#include "Scripts/GameplayUIManager.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleManager.h"
+#include "Scripts/Vehicle/VehicleSelection.h"
 #include "city/city_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -34,6 +38,8 @@
 #include "player/Courier.h"
 #include "services/ServicesRoot.h"
 #include "ui/UiParts.h"
+#include "vehicles/Traffic.h"
+#include "vehicles/Vehicles.h"
 
 namespace content {
 
@@ -208,6 +214,22 @@ void BuildGameplayScene() {
     orders->deliveryPointParentTrans = areas.deliveryAreas;
     orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
     orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
+
+    // Road traffic on the city's lanes, filled around the courier at start-up.
+    BuildTraffic(cityRoot);
+    // The vehicles: the roster, first spawned by the garage's initialisation at the spawn point.
+    engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
+    auto* roster = engine::GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();
+    roster->vehicleBaseList = VehicleRoster();
+    engine::Transform* vehicleSpawn = cityRoot ? cityRoot->transform()->Find(city::kVehicleSpawnName) : nullptr;
+    if (!vehicleSpawn) {
+        engine::GameObject* fallback = engine::GameObject::Create(city::kVehicleSpawnName);
+        fallback->transform()->SetPosition(spawn->transform()->position() + engine::Vec3(2.0f, 0.0f, 4.0f));
+        vehicleSpawn = fallback->transform();
+    }
+    roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
+    hud->vehicleSelection = engine::GameObject::Create("VehicleSelection", hud->transform())
+                                ->AddComponent<VehicleSelection>();
 
     BuildFirstDeliveryCutScene();
 

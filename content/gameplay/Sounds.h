@@ -11,6 +11,8 @@ class SoundManager;
 namespace content {
 
 // The clip of a named source (built on first use and shared); a tone for names it does not know.
+// Besides the named sources: the vehicles' "carEngineStartSFX", "carEngineLoopSFX" (loops),
+// "tyreScreechSFX" (loops) and "nosSFX" (loops).
 std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName);
 // A fresh clip, not cached (start-up cost measurements).
 std::shared_ptr<engine::AudioClip> SynthesiseClip(std::string_view sourceName);

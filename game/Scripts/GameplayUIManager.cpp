@@ -12,6 +12,7 @@
 #include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/Vehicle/VehicleSelection.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
 #include "engine/ui/ui_tween.h"
@@ -76,7 +77,8 @@ void GameplayUIManager::SetTotalCashEarn(int value) {
 engine::Routine GameplayUIManager::Initialize() {
     AddHandlers();
     RegisterButtons();
-    // The menu overlay's set-up joins here once the menu exists.
+    // The menu overlay's set-up joins here once the menu exists; the garage's spawns the equipped vehicle.
+    if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -194,6 +196,18 @@ engine::Transform* GameplayUIManager::GetInteractableBtnTrans(InteractableBtnTyp
 
 void GameplayUIManager::SetInteractableBtn(InteractableBtnType type, bool state, bool) {
     SetScale(GetInteractableBtnTrans(type), state);
+}
+bool GameplayUIManager::InteractableBtnShown(InteractableBtnType type) const {
+    InteractableBtn* btn = RegisteredBtn(type);
+    return btn && btn->transform()->localScale().x > 0 && btn->gameObject()->activeInHierarchy();
+}
+bool GameplayUIManager::TransitionPanelShown() const {
+    return transitionPanelIMG && transitionPanelIMG->gameObject()->activeSelf();
+}
+void GameplayUIManager::ShowFuelRefillPanel() {
+    if (fuelRefillPanelOpen) return;
+    fuelRefillPanelOpen = true;
+    ++fuelRefillPanelOpened;
 }
 void GameplayUIManager::SetCharacterControls(bool state) {
     SetScale(playerControlsTrans.get(), state);

@@ -12,6 +12,7 @@
 #include "Scripts/SettingsManager.h"
 #include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
+#include "Scripts/Vehicle/VehicleBase.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/ui_dump.h"
 #include "game_fixture.h"
@@ -346,4 +347,21 @@ TEST_F(SettingsPopup, TheOrderFailedPopupVibratesOnlyWhileTheSwitchIsOn) {
         Seconds(3.2f);
         EXPECT_EQ(engine::platform::vibrationCount() - before, on ? 1 : 0) << (on ? "on" : "off");
     }
+}
+
+TEST_F(SettingsTest, AVehicleCrashVibratesOnlyWithTheSettingsObjectAndItsSwitchOn) {
+    auto* bike = GameObject::Create("Bike")->AddComponent<VehicleBase>();
+    struct Case {
+        bool settingsObject, vibration;
+        int vibrations;
+    } cases[] = {{false, true, 0}, {true, true, 1}, {true, false, 0}};
+    for (const Case& c : cases) {
+        SaveSystem::SetAudioToggleValue(SoundTypeEnum::Vibration, c.vibration);
+        if (c.settingsObject && !settings) StartSettings();
+        const int before = engine::platform::vibrationCount();
+        bike->TakeDamage(10, engine::Vec3(0), NatureElementType::Solid, 2);
+        EXPECT_EQ(engine::platform::vibrationCount() - before, c.vibrations)
+            << c.settingsObject << " " << c.vibration;
+    }
+    EXPECT_EQ(CountLines("Vehicle Taking Damage"), 3);
 }
