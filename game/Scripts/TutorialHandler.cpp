@@ -183,8 +183,7 @@ void TutorialHandler::RequestRateUs() {
         MyCustomLogs::LogError("TutorialHandler => StepCompleted() GameplayUIManager is missing");
         return;
     }
-    // The rate-us popup comes with its own work.
-    MyCustomLogs::LogWarning("TutorialHandler => StepCompleted() there is no rate-us popup yet");
+    hud->ShowRateUsPanel(kRateUsDelay);
 }
 
 void TutorialHandler::SetCanvas(bool state) {
