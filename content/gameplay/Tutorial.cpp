@@ -93,7 +93,7 @@ TutorialHandler* BuildTutorial(GameplayUIManager* hud) {
     auto* canvas = canvasGo->AddComponent<engine::Canvas>();
     canvas->scaleMode = engine::ScaleMode::ScaleWithScreenSize;
     canvas->matchWidthOrHeight = 0.5f;  // as the HUD, so hints keep their size on its buttons
-    canvas->sortingOrder = 20;          // over the HUD, under the loading panel
+    canvas->sortingOrder = 9;  // under the HUD, so its popups and fade cover the hints too
     canvasGo->AddComponent<engine::RectTransform>()->Stretch();
     tutorial->canvasTrans = canvasGo->transform();
 
