@@ -169,6 +169,10 @@ GameplayUIManager* BuildHud() {
         UiChild("Cash", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f), Vec2(680, 120), Vec2(0, -30));
     hud->orderCompletePanelCashTxt = UiLabel("OrderCompleteCashText", cashLine, "+ $00", 80,
                                              engine::TextAnchor::MiddleCenter, true);
+    // Confetti thrown up from behind the price each time the popup opens.
+    GameObject* confetti = UiChild("Confetti", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f),
+                                   Vec2(10, 10), Vec2(0, -30));
+    confetti->AddComponent<engine::UIParticles>();
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
 
     // The order's countdown ran out: one popup per customer's gender, the same two choices.
