@@ -1,9 +1,12 @@
 #include "gameplay/Hud.h"
 
 #include "Scripts/GameplayUIManager.h"
+#include "Scripts/RateUsHandler.h"
+#include "Scripts/SettingsPanel.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
+#include "gameplay/HudPopups.h"
 #include "player/Courier.h"
 #include "ui/UiParts.h"
 
@@ -174,6 +177,8 @@ GameplayUIManager* BuildHud() {
                                    Vec2(10, 10), Vec2(0, -30));
     confetti->AddComponent<engine::UIParticles>();
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
+    hud->settingsPanel = BuildSettingsPopup(root);
+    hud->rateUsHandler = BuildRateUsPopup(root);
 
     // The order's countdown ran out: one popup per customer's gender, the same two choices.
     auto timeOut = [&](const char* name, const char* message, engine::Ref<GameObject>& panel,

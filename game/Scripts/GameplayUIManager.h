@@ -15,6 +15,8 @@
 #include "engine/ui/ui.h"
 
 class OrderInfoSO;
+class RateUsHandler;
+class SettingsPanel;
 class VehicleInfoSO;
 class VehicleSelection;
 
@@ -58,6 +60,8 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<SettingsPanel> settingsPanel;
+    engine::Ref<RateUsHandler> rateUsHandler;
     engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
 
     // Run-time state (all start false).
@@ -104,6 +108,10 @@ public:
     void CloseSettingsPanel();
     void OpenMenu();
 
+    // The rate-us popup, opened `delay` seconds (game time) after the call; the tutorial asks for it at its end.
+    void ShowRateUsPanel(int delay);
+    void ShowRateUsWithDelay();
+    void CloseRateUsPanel();
     // The fuel gauge and the vehicle panels: what was last asked (the panels come with the menu).
     void UpdateFuel(float fill) { fuelFill = fill; }
     void ShowFuelRefillPanel();
