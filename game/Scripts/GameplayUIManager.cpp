@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/SaveSystem.h"
@@ -23,7 +24,7 @@ bool PlayerDrivesTheRosterVehicle() {
 }
 
 void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
-    if (SoundManager* s = SoundManager::Instance()) s->PlayAudioSource((s->*field).get(), false, 0);
+    SoundManager::PlayOnce(field);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
@@ -73,7 +74,8 @@ void GameplayUIManager::SetTotalCashEarn(int value) {
 engine::Routine GameplayUIManager::Initialize() {
     AddHandlers();
     RegisterButtons();
-    // The menu overlay's set-up joins here once the menu exists.
+    if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
+    else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -256,7 +258,23 @@ void GameplayUIManager::CloseSettingsPanel() {
 }
 void GameplayUIManager::OpenMenu() {
     Play(&SoundManager::BtnClickSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenMenu() there is no menu overlay yet");
+    if (MainMenuManager* menu = mainMenuManager.get()) menu->OpenMenu();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenMenu() mainMenuManager is missing");
+}
+
+MainMenuManager* GameplayUIManager::GetMainMenuManager() const {
+    return mainMenuManager.get();
+}
+
+void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
+    if (rewardType != RewardType::Cash) return;
+    // A reward never takes cash away, whatever the data says.
+    if (rewardValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => SetReward() a negative reward is ignored");
+        return;
+    }
+    SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), rewardValue));
+    SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
 }
 
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {

@@ -21,6 +21,8 @@ public:
     std::array<engine::Ref<engine::AudioSource>*, kSourceCount> Sources();
 
     void PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay);
+    // One of the named sources once, without delay, when the scene has a sound manager.
+    static void PlayOnce(engine::Ref<engine::AudioSource> SoundManager::*source);
 
     void Awake() override;
 

@@ -37,9 +37,12 @@ struct Hud : GameFixture {
         hud = content::BuildHud();
         if (initialise) Initialise();
     }
+    // The set-up to its end (the menu's panels take a frame each).
     void Initialise() {
-        hud->StartCoroutine(hud->Initialize());
-        Frames(2);
+        const engine::RoutineHandle setUp = hud->StartCoroutine(hud->Initialize());
+        rt.AdvanceUntil([&] { return setUp.done(); }, 1.0f, kDt);
+        ASSERT_TRUE(setUp.done());
+        Frames(1);
     }
     std::string Screen() { return engine::DumpUI(eng.ui()); }
     bool OnScreen(const std::string& line) { return Screen().find(line + "\n") != std::string::npos; }
