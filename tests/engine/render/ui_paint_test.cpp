@@ -17,6 +17,7 @@
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/render/world_canvas_painter.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
@@ -245,6 +246,41 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     // The half fill shows the left half of the picture: red, not a squashed red and blue.
     EXPECT_TRUE(Near(f.At(75, 225), Vec3(1, 0, 0), 0.2f)) << "filled part is the red half";
     EXPECT_TRUE(Near(f.At(175, 225), Vec3(0.1f, 0.1f, 0.1f))) << "unfilled part empty";
+}
+
+// A picture made in code is drawn by name without being registered with the painter, and a
+// replaced picture is uploaded again.
+TEST_F(UiPaintTest, PicturesFromTheSpriteLibraryAreDrawnAndFollowTheirReplacement) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 4; ++i) px.insert(px.end(), {r, g, b, 255});
+        return px;
+    };
+    ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 255, 0)));
+    Image* img = MakeImage("Made", Vec2(0, 1), Vec2(0, 1), Vec2(0, 0), Vec2(600, 300), Color(1, 1, 1));
+    img->sprite = "PaintTestMade";
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    auto grab = [&] {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(window.PumpEvents(eng));
+            window.Frame(eng, 1.0f / 30.0f);
+        }
+        window.Draw(0, true);
+        Frame f;
+        ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+        f.width = window.drawableWidth();
+        f.height = window.drawableHeight();
+        return f.At(100, 50);
+    };
+    EXPECT_TRUE(window.uiPainter().HasSprite("PaintTestMade"));
+    EXPECT_TRUE(Near(grab(), Vec3(0, 1, 0), 0.1f)) << "green as made";
+    ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 0, 255)));
+    EXPECT_TRUE(Near(grab(), Vec3(0, 0, 1), 0.1f)) << "blue once replaced";
+    window.Close();
 }
 
 TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {

@@ -31,9 +31,14 @@ struct GameFixture : ::testing::Test {
         engine::Clock::OverrideToday(today);
         engine::Random::Seed(1234);
         engine::Log::SetConsole(false);
+        PrepareRun(QuietServices());
+    }
+    // What a new launch of the game starts from in this process: the game's static state back to its
+    // start and the services as given (tests that restart the game call it before each engine).
+    static void PrepareRun(engine::services::Settings services) {
         MyCustomLogs::showLogs = true;
         GameplayManager::ClearStepRunners();
-        engine::services::Services::Install(QuietServices());
+        engine::services::Services::Install(std::move(services));
         AdsCaller::ResetRemoteSettings();
         AppServicesManager::ClearDefaults();
         AppOpenAdCaller::clockOffset = {};
