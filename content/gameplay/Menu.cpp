@@ -101,7 +101,7 @@ const engine::Template& AvatarButtonTemplate() {
         auto* button = root->AddComponent<AvatarSelectionBtn>();
         button->btn = root->AddComponent<engine::Button>();
         // The highlight is a frame behind the picture.
-        engine::Image* frame = UiImage("Highlight", root, Vec2(0.5f), Vec2(0), kAccent);
+        engine::Image* frame = UiImage("Highlight", root, Vec2(0.5f), Vec2(0), Color(0.95f, 0.95f, 0.97f, 1));
         frame->GetComponent<engine::RectTransform>()->Stretch();
         frame->raycastTarget = false;
         button->highlightedObj = frame->gameObject();
