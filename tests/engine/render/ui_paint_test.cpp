@@ -91,6 +91,20 @@ protected:
         return img;
     }
 
+    // A few frames in an open window, then what the last one drew.
+    Frame Grab(GameWindow& window, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window.PumpEvents(eng));
+            window.Frame(eng, 1.0f / 30.0f);
+        }
+        window.Draw(0, true);
+        Frame f;
+        ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+        f.width = window.drawableWidth();
+        f.height = window.drawableHeight();
+        return f;
+    }
+
     Engine eng = Engine::ForTest();
     Runtime& rt = eng.runtime();
     UISystem& ui = eng.ui();
@@ -228,15 +242,7 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     o.height = 360;
     ASSERT_EQ(window.Open(o), kWindowOk);
     setter->painter = &window.uiPainter();
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(window.PumpEvents(eng));
-        window.Frame(eng, 1.0f / 30.0f);
-    }
-    window.Draw(0, true);
-    Frame f;
-    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
-    f.width = window.drawableWidth();
-    f.height = window.drawableHeight();
+    const Frame f = Grab(window, 3);
     window.Close();
     ASSERT_TRUE(setter->ok);
     // Linear filtering blends across texel edges; sample texel centres.
@@ -264,22 +270,10 @@ TEST_F(UiPaintTest, PicturesFromTheSpriteLibraryAreDrawnAndFollowTheirReplacemen
     o.width = 640;
     o.height = 360;
     ASSERT_EQ(window.Open(o), kWindowOk);
-    auto grab = [&] {
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_TRUE(window.PumpEvents(eng));
-            window.Frame(eng, 1.0f / 30.0f);
-        }
-        window.Draw(0, true);
-        Frame f;
-        ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
-        f.width = window.drawableWidth();
-        f.height = window.drawableHeight();
-        return f.At(100, 50);
-    };
     EXPECT_TRUE(window.uiPainter().HasSprite("PaintTestMade"));
-    EXPECT_TRUE(Near(grab(), Vec3(0, 1, 0), 0.1f)) << "green as made";
+    EXPECT_TRUE(Near(Grab(window, 2).At(100, 50), Vec3(0, 1, 0), 0.1f)) << "green as made";
     ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 0, 255)));
-    EXPECT_TRUE(Near(grab(), Vec3(0, 0, 1), 0.1f)) << "blue once replaced";
+    EXPECT_TRUE(Near(Grab(window, 2).At(100, 50), Vec3(0, 0, 1), 0.1f)) << "blue once replaced";
     window.Close();
 }
 

@@ -39,9 +39,7 @@ struct Hud : GameFixture {
     }
     // The set-up to its end (the menu's panels take a frame each).
     void Initialise() {
-        const engine::RoutineHandle setUp = hud->StartCoroutine(hud->Initialize());
-        rt.AdvanceUntil([&] { return setUp.done(); }, 1.0f, kDt);
-        ASSERT_TRUE(setUp.done());
+        ASSERT_TRUE(UntilDone(hud->StartCoroutine(hud->Initialize())));
         Frames(1);
     }
     std::string Screen() { return engine::DumpUI(eng.ui()); }

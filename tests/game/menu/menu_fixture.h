@@ -57,9 +57,7 @@ struct MenuFixture : GameFixture {
     ~MenuFixture() override { *content::Data().hero = heroAtStart; }
 
     void Initialise() {
-        const engine::RoutineHandle setUp = hud->StartCoroutine(hud->Initialize());
-        rt.AdvanceUntil([&] { return setUp.done(); }, 1.0f, kDt);
-        ASSERT_TRUE(setUp.done());
+        ASSERT_TRUE(UntilDone(hud->StartCoroutine(hud->Initialize())));
         Frames(1);
     }
     std::string Screen() { return engine::DumpUI(eng.ui()); }

@@ -68,6 +68,11 @@ struct GameFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) rt.Step(kDt);
     }
     void Seconds(float s) { rt.Advance(s, kDt); }
+    // Frames until a routine has ended, at most maxSeconds of game time; false if it has not.
+    bool UntilDone(const engine::RoutineHandle& routine, float maxSeconds = 1.0f) {
+        rt.AdvanceUntil([&] { return routine.done(); }, maxSeconds, kDt);
+        return routine.done();
+    }
     int CountLines(std::string_view text) const { return log.Count(text); }
     // A loading panel with its fill, percentage and step texts, as the first scene builds it.
     static SceneLoadManager* MakeLoadingPanel() {
