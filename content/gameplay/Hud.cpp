@@ -1,9 +1,12 @@
 #include "gameplay/Hud.h"
 
 #include "Scripts/GameplayUIManager.h"
+#include "Scripts/RateUsHandler.h"
+#include "Scripts/SettingsPanel.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
+#include "gameplay/HudPopups.h"
 #include "gameplay/Menu.h"
 #include "player/Courier.h"
 #include "ui/UiParts.h"
@@ -174,6 +177,8 @@ GameplayUIManager* BuildHud() {
     hud->orderCompletePanelCashTxt = UiLabel("OrderCompleteCashText", cashLine, "+ $00", 80,
                                              engine::TextAnchor::MiddleCenter, true);
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
+    hud->settingsPanel = BuildSettingsPopup(root);
+    hud->rateUsHandler = BuildRateUsPopup(root);
 
     // The fade covers everything; it takes touches only while it shows.
     engine::Image* fade = UiImage("TransitionPanel", root, Vec2(0.5f), Vec2(0), Color(0, 0, 0, 0));

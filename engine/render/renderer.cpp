@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/fx/particles.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shapes.h"
@@ -358,6 +359,60 @@ void SceneRenderer::Gather() {
         it.castShadow = r->castShadow;
         it.transparent = r->color.a < 0.999f;
         items_.push_back(it);
+    }
+    // Particles are world-space spheres fading out over their life, drawn with the transparent pass.
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const Particle& p = ps->particle(i);
+            const float size = ps->SizeOf(p);
+            const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+            const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(size));
+            Item it;
+            it.mesh = sphere_.get();
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            it.data.color[0] = ps->color.r;
+            it.data.color[1] = ps->color.g;
+            it.data.color[2] = ps->color.b;
+            it.data.color[3] = std::min(ps->color.a * life, 0.998f);
+            std::fill(std::begin(it.data.glow), std::end(it.data.glow), 0.0f);
+            it.center = p.position;
+            it.radius = size;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
+    }
+    GatherTrails();
+}
+
+void SceneRenderer::GatherTrails() {
+    for (const TrailRenderer* trail : TrailRenderer::All()) {
+        for (int i = 1; i < trail->pointCount(); ++i) {
+            const TrailRenderer::Point& a = trail->point(i - 1);
+            const TrailRenderer::Point& b = trail->point(i);
+            if (b.startsSegment) continue;
+            const Vec3 d = b.position - a.position;
+            const float length = glm::length(d);
+            if (length < 1e-4f) continue;
+            // Older parts fade out over the trail's time.
+            const float fade = trail->time > 0 ? std::clamp(1.0f - a.age / trail->time, 0.0f, 1.0f) : 0.0f;
+            const Mat4 model = glm::scale(glm::translate(Mat4(1), (a.position + b.position) * 0.5f) *
+                                              glm::mat4_cast(math::LookRotation(d / length)),
+                                          Vec3(trail->width, 0.01f, length));
+            Item it;
+            it.mesh = box_.get();
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            it.data.color[0] = trail->color.r;
+            it.data.color[1] = trail->color.g;
+            it.data.color[2] = trail->color.b;
+            it.data.color[3] = trail->color.a * fade;
+            for (float& g : it.data.glow) g = 0;
+            it.center = Vec3(model * Vec4(box_->center, 1));
+            it.radius = length;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
     }
 }
 

@@ -63,6 +63,8 @@ private:
     GpuMesh* Upload(const MeshData& data, GpuMesh* into);
     GpuMesh* MeshFor(const MeshRenderer& r);
     void Gather();
+    // Skid marks: one flat strip per pair of trail points.
+    void GatherTrails();
     void BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye);
     void DrawRuns(Pass pass, bool depthOnly);
     void CollectGarbage();

@@ -7,9 +7,13 @@
 #include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
+#include "Scripts/RateUsHandler.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/SettingsManager.h"
+#include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/Vehicle/VehicleSelection.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
 #include "engine/ui/ui_tween.h"
@@ -76,6 +80,8 @@ engine::Routine GameplayUIManager::Initialize() {
     RegisterButtons();
     if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
     else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
+    // The garage is not a menu panel yet: its set-up, which spawns the equipped vehicle, runs here.
+    if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -194,6 +200,18 @@ engine::Transform* GameplayUIManager::GetInteractableBtnTrans(InteractableBtnTyp
 void GameplayUIManager::SetInteractableBtn(InteractableBtnType type, bool state, bool) {
     SetScale(GetInteractableBtnTrans(type), state);
 }
+bool GameplayUIManager::InteractableBtnShown(InteractableBtnType type) const {
+    InteractableBtn* btn = RegisteredBtn(type);
+    return btn && btn->transform()->localScale().x > 0 && btn->gameObject()->activeInHierarchy();
+}
+bool GameplayUIManager::TransitionPanelShown() const {
+    return transitionPanelIMG && transitionPanelIMG->gameObject()->activeSelf();
+}
+void GameplayUIManager::ShowFuelRefillPanel() {
+    if (fuelRefillPanelOpen) return;
+    fuelRefillPanelOpen = true;
+    ++fuelRefillPanelOpened;
+}
 void GameplayUIManager::SetCharacterControls(bool state) {
     SetScale(playerControlsTrans.get(), state);
 }
@@ -251,7 +269,8 @@ void GameplayUIManager::ResetVehicle() {
 }
 void GameplayUIManager::OpenSettingsPanel() {
     Play(&SoundManager::uiAppearSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenSettingsPanel() there is no settings panel yet");
+    if (SettingsPanel* panel = settingsPanel.get()) panel->OpenPanel();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenSettingsPanel() settingsPanel is missing");
 }
 void GameplayUIManager::CloseSettingsPanel() {
     Play(&SoundManager::backOrCancelBtnSFX);
@@ -275,6 +294,18 @@ void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
     }
     SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), rewardValue));
     SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
+}
+
+void GameplayUIManager::ShowRateUsPanel(int delay) {
+    Invoke("ShowRateUsWithDelay", static_cast<float>(std::max(delay, 0)), [this] { ShowRateUsWithDelay(); });
+}
+void GameplayUIManager::ShowRateUsWithDelay() {
+    Play(&SoundManager::uiAppearSFX);
+    if (RateUsHandler* rateUs = rateUsHandler.get()) rateUs->Open();
+    else MyCustomLogs::LogError("GameplayUIManager => ShowRateUsWithDelay() rateUsHandler is missing");
+}
+void GameplayUIManager::CloseRateUsPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
 }
 
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
@@ -424,7 +455,7 @@ engine::Routine GameplayUIManager::OrderCompletedRoutine(int itemPrice) {
 }
 
 engine::Routine GameplayUIManager::OrderFailedRoutine() {
-    // The vibration switch and the device's vibration come with the settings.
+    SettingsManager::VibrateIfOn();
     SetActive(orderTimerObj, false);
     Play(&SoundManager::uiAppearSFX);
     Play(&SoundManager::levelFailSFX);

@@ -17,6 +17,10 @@
 
 class MainMenuManager;
 class OrderInfoSO;
+class RateUsHandler;
+class SettingsPanel;
+class VehicleInfoSO;
+class VehicleSelection;
 
 // Marks an on-screen button with its registry key; it has no behaviour of its own.
 class InteractableBtn : public engine::Component {
@@ -58,6 +62,9 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<SettingsPanel> settingsPanel;
+    engine::Ref<RateUsHandler> rateUsHandler;
+    engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
     engine::Ref<MainMenuManager> mainMenuManager;
 
     // Run-time state (all start false).
@@ -107,6 +114,25 @@ public:
     void OpenSettingsPanel();
     void CloseSettingsPanel();
     void OpenMenu();
+
+    // The rate-us popup, opened `delay` seconds (game time) after the call; the tutorial asks for it at its end.
+    void ShowRateUsPanel(int delay);
+    void ShowRateUsWithDelay();
+    void CloseRateUsPanel();
+    // The fuel gauge and the vehicle panels: what was last asked (the panels come with the menu).
+    void UpdateFuel(float fill) { fuelFill = fill; }
+    void ShowFuelRefillPanel();
+    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo) { lastOfferedVehicle = vehicleInfo; }
+    float fuelFill = 1;
+    bool fuelRefillPanelOpen = false;
+    int fuelRefillPanelOpened = 0;
+    VehicleInfoSO* lastOfferedVehicle = nullptr;
+
+    // Read-only views of the real state for callers and tests.
+    bool InteractableBtnShown(InteractableBtnType type) const;
+    bool TransitionPanelShown() const;
+    bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
+    std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
 
     // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
     void ShowOrderTimeOutPanel(GenderType genderType);

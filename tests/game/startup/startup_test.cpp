@@ -71,14 +71,9 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "EnterExitVehicleManager", "VehicleManager"})
-        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
-            << missing;
-    for (const char* present : {"NPCManager", "GameplayUIManager"})
-        EXPECT_FALSE(log.Contains(std::string("GameplayManager => StartUp() ") + present + " is missing"))
-            << present;
-    EXPECT_FALSE(log.Contains("InventoryManager is missing"));
-    EXPECT_FALSE(log.Contains("GameplayUIManager is missing")) << "the HUD ran its set-up";
+    for (const char* present : {"InventoryManager", "NPCManager", "TrafficComponent", "EnterExitVehicleManager",
+                                "VehicleManager", "GameplayUIManager"})
+        EXPECT_FALSE(log.Contains(std::string(present) + " is missing")) << present;
     ASSERT_NE(GameplayUIManager::Instance(), nullptr);
     EXPECT_EQ(GameplayUIManager::Instance()->headerCashTxt->text(), "$00");
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
