@@ -380,15 +380,7 @@ TEST_F(UiPaintTest, AWorldCanvasWithATextureIsAQuadInTheSceneBehindWhatStandsInF
     o.width = 640;
     o.height = 360;
     ASSERT_EQ(window.Open(o), kWindowOk);
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(window.PumpEvents(eng));
-        window.Frame(eng, 1.0f / 30.0f);
-    }
-    window.Draw(0, true);
-    Frame f;
-    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
-    f.width = window.drawableWidth();
-    f.height = window.drawableHeight();
+    const Frame f = Grab(window, 2);
     int tw = 0, th = 0;
     const bool painted = window.worldCanvases().Texture("phone", &tw, &th) != 0;
     const WorldCanvasStats stats = window.worldCanvases().stats();

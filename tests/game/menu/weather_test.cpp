@@ -1,5 +1,6 @@
 // The weather panel: its marks from the saved choice, a choice saved once, and values outside the
 // weathers, saved or asked for.
+#include <ostream>
 #include <string>
 
 #include "engine/core/prefs.h"
@@ -24,9 +25,11 @@ struct Weather : MenuFixture {
 
 // The marks a saved value gives at set-up, and a choice made from there.
 struct SavedWeather {
+    const char* name;
     int saved;
     const char* marks;
 };
+void PrintTo(const SavedWeather& w, std::ostream* os) { *os << "saved " << w.saved; }
 struct WeatherFromSave : Weather, ::testing::WithParamInterface<SavedWeather> {};
 
 TEST_P(WeatherFromSave, TheSetUpMarksTheSavedChoiceAndNothingForValuesNoWeatherHas) {
@@ -41,8 +44,10 @@ TEST_P(WeatherFromSave, TheSetUpMarksTheSavedChoiceAndNothingForValuesNoWeatherH
     EXPECT_EQ(Marks(), "Night");
 }
 INSTANTIATE_TEST_SUITE_P(Saved, WeatherFromSave,
-                         ::testing::Values(SavedWeather{0, "Day"}, SavedWeather{1, "Night"}, SavedWeather{2, "none"},
-                                           SavedWeather{-1, "none"}, SavedWeather{2147483647, "none"}));
+                         ::testing::Values(SavedWeather{"Day", 0, "Day"}, SavedWeather{"Night", 1, "Night"},
+                                           SavedWeather{"Two", 2, "none"}, SavedWeather{"MinusOne", -1, "none"},
+                                           SavedWeather{"IntMax", 2147483647, "none"}),
+                         [](const ::testing::TestParamInfo<SavedWeather>& info) { return std::string(info.param.name); });
 
 TEST_F(Weather, AChoiceIsSavedAndMovesTheMarkTheSavedOneDoesNothing) {
     Initialise();
