@@ -176,9 +176,38 @@ GameplayUIManager* BuildHud() {
         UiChild("Cash", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f), Vec2(680, 120), Vec2(0, -30));
     hud->orderCompletePanelCashTxt = UiLabel("OrderCompleteCashText", cashLine, "+ $00", 80,
                                              engine::TextAnchor::MiddleCenter, true);
+    // Confetti thrown up from behind the price each time the popup opens.
+    GameObject* confetti = UiChild("Confetti", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f),
+                                   Vec2(10, 10), Vec2(0, -30));
+    confetti->AddComponent<engine::UIParticles>();
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
     hud->settingsPanel = BuildSettingsPopup(root);
     hud->rateUsHandler = BuildRateUsPopup(root);
+
+    // The order's countdown ran out: one popup per customer's gender, the same two choices.
+    auto timeOut = [&](const char* name, const char* message, engine::Ref<GameObject>& panel,
+                       engine::Ref<GameObject>& caution) {
+        GameObject* p = Popup(name, root, "Time Is Up", kAccent);
+        GameObject* card = p->transform()->Find("Card")->gameObject();
+        GameObject* line = UiChild("Message", card, Vec2(0.5f), Vec2(680, 60), Vec2(0, 30));
+        UiLabel("MessageText", line, message, 34);
+        GameObject* warn = UiChild("Caution", card, Vec2(0.5f), Vec2(680, 50), Vec2(0, -25));
+        UiLabel("CautionText", warn, "Giving up also returns the borrowed vehicle", 26)->color =
+            Color(0.95f, 0.55f, 0.4f, 1);
+        warn->SetActive(false);
+        engine::Button* more = UiButton("RewardedAdBtn", card, Vec2(0.5f, 0), Vec2(300, 90), Vec2(-170, 80),
+                                        Color(0.2f, 0.7f, 0.3f, 1), "+60 s (Ad)", 32);
+        more->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelRewardedAdBtn(); });
+        engine::Button* giveUp = UiButton("OrderFailBtn", card, Vec2(0.5f, 0), Vec2(300, 90), Vec2(170, 80),
+                                          Color(0.85f, 0.25f, 0.2f, 1), "Give Up", 32);
+        giveUp->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelOrderFailBtn(); });
+        panel = p;
+        caution = warn;
+    };
+    timeOut("MaleTimeOutPanel", "He is still waiting for his order", hud->maleTimeOutPanelObj,
+            hud->maleTimeOutCautionTxtObj);
+    timeOut("FemaleTimeOutPanel", "She is still waiting for her order", hud->femaleTimeOutPanelObj,
+            hud->femaleTimeOutCautionTxtObj);
 
     // The fade covers everything; it takes touches only while it shows.
     engine::Image* fade = UiImage("TransitionPanel", root, Vec2(0.5f), Vec2(0), Color(0, 0, 0, 0));

@@ -12,7 +12,7 @@
 #include "Scripts/MainMenu/WeatherSelection.h"
 #include "engine/core/template.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_particle.h"
+#include "engine/ui/ui_particles.h"
 #include "gameplay/DataAssets.h"
 #include "ui/Pictures.h"
 #include "ui/UiParts.h"
@@ -229,9 +229,14 @@ void BuildUserPanel(GameObject* panels) {
     PlacedText("XPLabel", me, Vec2(0.5f, 1), Vec2(400, 40), Vec2(0, -560), "Experience", 28)->color = kMuted;
     user->totalXpTxt = PlacedText("XP", me, Vec2(0.5f, 1), Vec2(400, 60), Vec2(0, -605), "00", 46,
                                   TextAnchor::MiddleCenter, true);
-    // The reward's sparkle bursts from the earnings it adds to.
+    // The reward's confetti bursts from the earnings it adds to, only on a claim.
     GameObject* burst = UiChild("ClaimBurst", me, Vec2(0.5f, 1), Vec2(10, 10), Vec2(0, -485));
-    user->particleIMG = burst->AddComponent<engine::UIParticleBurst>();
+    auto* confetti = burst->AddComponent<engine::UIParticles>();
+    confetti->burstOnEnable = false;
+    confetti->burstCount = 24;
+    confetti->speed = 500;
+    confetti->lifetime = 1.0f;
+    user->particleIMG = confetti;
 
     GameObject* list = UiChild("Achievements", go, Vec2(1, 0.5f), Vec2(780, 700), Vec2(-410, 0));
     auto* area = list->AddComponent<AchievementPanel>();

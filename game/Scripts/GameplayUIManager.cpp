@@ -9,10 +9,12 @@
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/RateUsHandler.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AdsCaller.h"
 #include "Scripts/SettingsManager.h"
 #include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/Vehicle/VehicleManager.h"
 #include "Scripts/Vehicle/VehicleSelection.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
@@ -22,9 +24,10 @@ namespace {
 
 constexpr float kTweenTime = 0.25f;
 
-// Riding the roster's vehicle comes with the vehicles; until then the courier is always on foot.
 bool PlayerDrivesTheRosterVehicle() {
-    return false;
+    VehicleManager* roster = VehicleManager::Instance();
+    VehicleBase* vehicle = roster ? roster->CurrentVehicleBase() : nullptr;
+    return vehicle && vehicle->IsControlledByPlayer();
 }
 
 void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
@@ -311,6 +314,44 @@ void GameplayUIManager::CloseRateUsPanel() {
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
     ++orderTimeOutPanelCalls;
     lastTimeOutGender = genderType;
+    Play(&SoundManager::uiAppearSFX);
+    VehicleManager* roster = VehicleManager::Instance();
+    const bool caution = roster && !roster->IsUsingPermanentVehicle();
+    const bool female = genderType == GenderType::Female;
+    SetActive(female ? femaleTimeOutPanelObj : maleTimeOutPanelObj, true);
+    SetActive(female ? femaleTimeOutCautionTxtObj : maleTimeOutCautionTxtObj, caution);
+}
+
+namespace {
+void HideTimeOutPanels(GameplayUIManager& hud) {
+    SetActive(hud.maleTimeOutPanelObj, false);
+    SetActive(hud.femaleTimeOutPanelObj, false);
+}
+}  // namespace
+
+void GameplayUIManager::OrderTimeOutPanelRewardedAdBtn() {
+    Play(&SoundManager::BtnClickSFX);
+    AdsCaller* ads = AdsCaller::Instance();
+    if (!ads) return;
+    ads->ShowRewardedVideo(
+        [this] {
+            HideTimeOutPanels(*this);
+            if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->ExtendTimeForCurrentOrder(60);
+        },
+        this);
+}
+
+void GameplayUIManager::OrderTimeOutPanelOrderFailBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    TutorialHandler* tutorial = TutorialHandler::Instance();
+    const bool done = tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
+    if (done)
+        if (AdsCaller* ads = AdsCaller::Instance()) ads->ShowInterstitialAd();
+    HideTimeOutPanels(*this);
+    // A popup left open after the order ended (delivered meanwhile) fails nothing: a second failure
+    // would start a second order loop.
+    OrderManagementSystem* o = OrderManagementSystem::Instance();
+    if (o && (o->CurrentPickUpInteractablePoint() || o->CurrentDropInteractablePoint())) o->OrderFailed();
 }
 
 // ---- header and order display --------------------------------------------------------------------

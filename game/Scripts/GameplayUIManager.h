@@ -134,8 +134,15 @@ public:
     bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
     std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
 
-    // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
+    // Order time-out popup, one per customer gender: a rewarded video buys 60 s more, giving up
+    // fails the order. The caution line shows while a temporary vehicle is in use.
+    engine::Ref<engine::GameObject> maleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> maleTimeOutCautionTxtObj;
+    engine::Ref<engine::GameObject> femaleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> femaleTimeOutCautionTxtObj;
     void ShowOrderTimeOutPanel(GenderType genderType);
+    void OrderTimeOutPanelRewardedAdBtn();
+    void OrderTimeOutPanelOrderFailBtn();
     int orderTimeOutPanelCalls = 0;
     GenderType lastTimeOutGender = GenderType::Male;
 

@@ -247,7 +247,7 @@ void UserPanel::OpenProFilePanel() {
 
 void UserPanel::AchievementClaimed(RewardType rewardType, int rewardValue) {
     SoundManager::PlayOnce(&SoundManager::playBtnSFX);
-    if (engine::UIParticleBurst* burst = particleIMG.get()) burst->Play();
+    if (engine::UIParticles* burst = particleIMG.get()) burst->Burst();
     if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetReward(rewardType, rewardValue);
     else MyCustomLogs::LogError("UserPanel => AchievementClaimed() GameplayUIManager is missing");
     UpdateUserStats();

@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/template.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_particle.h"
+#include "engine/ui/ui_particles.h"
 
 class ProfilePanel;
 
@@ -81,7 +81,7 @@ public:
     engine::Ref<engine::Text> playerNameTxt;
     engine::Ref<engine::Text> totalCashEarnTxt;
     engine::Ref<engine::Text> totalXpTxt;
-    engine::Ref<engine::UIParticleBurst> particleIMG;
+    engine::Ref<engine::UIParticles> particleIMG;
     std::vector<const AchievemenTypeBaseSO*> achievementTypeBaseSOList;
     const engine::Template* achievementCardPrefab = nullptr;
     engine::Ref<engine::Transform> achievementCardContentTrans;

@@ -1,9 +1,8 @@
-// Pictures made in code (the sprite library and its drawing canvas) and the UI's particle burst.
+// Pictures made in code: the sprite library and its drawing canvas.
 #include <cmath>
 #include <vector>
 
 #include "engine/ui/sprite_library.h"
-#include "engine/ui/ui_particle.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -59,36 +58,6 @@ TEST(SpriteCanvas, ShapesCoverTheirInsideWithSoftEdgesAndBlendOverEachOther) {
     const std::vector<int> edge = px(17, 10);  // the circle's edge: partly red
     EXPECT_GT(edge[0], 0);
     EXPECT_LT(edge[0], 255);
-}
-
-struct ParticleTest : UiTest {};
-
-TEST_F(ParticleTest, ABurstThrowsItsImagesOutFadesThemAndReusesThemNextTime) {
-    RectTransform* at = Make("Burst", root, {0, 0}, {10, 10});
-    auto* burst = at->gameObject()->AddComponent<UIParticleBurst>();
-    burst->count = 6;
-    burst->distance = 100;
-    burst->duration = 0.5f;
-    EXPECT_FALSE(burst->playing());
-    burst->Play();
-    ASSERT_EQ(at->transform()->childCount(), 6);
-    EXPECT_TRUE(burst->playing());
-    rt.Advance(0.25f, 1.0f / 60);
-    auto* first = at->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>();
-    EXPECT_GT(first->anchoredPosition.x, 30) << "on its way out along its angle";
-    EXPECT_NEAR(first->anchoredPosition.y, 0, 1e-3f);
-    EXPECT_GT(first->GetComponent<Image>()->color.a, 0.05f);
-    EXPECT_LT(first->GetComponent<Image>()->color.a, 0.95f);
-    rt.Advance(0.3f, 1.0f / 60);
-    EXPECT_FALSE(burst->playing()) << "all faded and hidden";
-    EXPECT_FALSE(first->gameObject()->activeSelf());
-    burst->Play();
-    burst->Play();  // a play over a running one restarts it
-    EXPECT_EQ(at->transform()->childCount(), 6) << "the same images";
-    EXPECT_EQ(burst->playCount(), 3);
-    EXPECT_FLOAT_EQ(first->anchoredPosition.x, 0);
-    EXPECT_FLOAT_EQ(first->GetComponent<Image>()->color.a, 1);
-    EXPECT_FALSE(first->GetComponent<Image>()->raycastTarget) << "it never takes a press";
 }
 
 }  // namespace

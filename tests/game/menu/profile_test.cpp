@@ -41,6 +41,7 @@ TEST_F(Profile, TheLinesShowTheProfileTheEarningsAndTheExperience) {
     EXPECT_TRUE(Shows(p + "CashEarned/Text text \"07$\""));
     EXPECT_TRUE(Shows(p + "XP/Text text \"130\""));
     EXPECT_EQ(User()->playerIMG->sprite, "avatar_0");
+    EXPECT_EQ(User()->particleIMG->emittedTotal(), 0u) << "no confetti for opening the tab";
     // One card per achievement asset, in list order, named after it.
     const auto& assets = content::Data().achievements;
     ASSERT_EQ(User()->achievementCardDict.size(), assets.size());
@@ -98,10 +99,10 @@ TEST_F(Profile, AClaimPaysOnceIntoCashAndEarningsAndEveryLineAtOnce) {
     EXPECT_EQ(menu->cashTxt->text(), "$140") << "the menu's cash line";
     EXPECT_TRUE(Shows(std::string(kPanels) + "UserPanel/Profile/CashEarned/Text text \"400$\""));
     EXPECT_EQ(Plays(&SoundManager::playBtnSFX), play + 1);
-    EXPECT_EQ(User()->particleIMG->playCount(), 1);
-    EXPECT_TRUE(User()->particleIMG->playing());
-    Seconds(1);
-    EXPECT_FALSE(User()->particleIMG->playing()) << "the burst fades out";
+    EXPECT_EQ(User()->particleIMG->emittedTotal(), 24u) << "one burst of confetti";
+    EXPECT_GT(User()->particleIMG->particleCount(), 0);
+    Seconds(1.2f);
+    EXPECT_EQ(User()->particleIMG->particleCount(), 0) << "gone again";
 
     // Claimed: no button to press, and a second claim, by any way, pays nothing.
     EXPECT_FALSE(Click(Card("Orders10") + "/Unlocked/Claim"));
