@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/RateUsHandler.h"
@@ -80,7 +81,9 @@ void GameplayUIManager::SetTotalCashEarn(int value) {
 engine::Routine GameplayUIManager::Initialize() {
     AddHandlers();
     RegisterButtons();
-    // The menu overlay's set-up joins here once the menu exists; the garage's spawns the equipped vehicle.
+    if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
+    else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
+    // The garage is not a menu panel yet: its set-up, which spawns the equipped vehicle, runs here.
     if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
@@ -277,7 +280,23 @@ void GameplayUIManager::CloseSettingsPanel() {
 }
 void GameplayUIManager::OpenMenu() {
     Play(&SoundManager::BtnClickSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenMenu() there is no menu overlay yet");
+    if (MainMenuManager* menu = mainMenuManager.get()) menu->OpenMenu();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenMenu() mainMenuManager is missing");
+}
+
+MainMenuManager* GameplayUIManager::GetMainMenuManager() const {
+    return mainMenuManager.get();
+}
+
+void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
+    if (rewardType != RewardType::Cash) return;
+    // A reward never takes cash away, whatever the data says.
+    if (rewardValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => SetReward() a negative reward is ignored");
+        return;
+    }
+    SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), rewardValue));
+    SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
 }
 
 void GameplayUIManager::ShowRateUsPanel(int delay) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/DataAssets/AchievementTypeSO/RewardType.h"
 #include "Scripts/InteractableBtnType.h"
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
@@ -14,6 +15,7 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 
+class MainMenuManager;
 class OrderInfoSO;
 class RateUsHandler;
 class SettingsPanel;
@@ -63,6 +65,7 @@ public:
     engine::Ref<SettingsPanel> settingsPanel;
     engine::Ref<RateUsHandler> rateUsHandler;
     engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
+    engine::Ref<MainMenuManager> mainMenuManager;
 
     // Run-time state (all start false).
     bool showTimerTxt = false;
@@ -79,10 +82,14 @@ public:
     int TotalCashEarn() const;
     void SetTotalCashEarn(int value);
 
+    MainMenuManager* GetMainMenuManager() const;
+    // An achievement's reward: cash is added to the wallet and to the lifetime earnings.
+    void SetReward(RewardType rewardType, int rewardValue);
+
     bool ShowTimerTxt() const { return showTimerTxt; }
     void SetShowTimerTxt(bool value);
 
-    // Start-up: handlers, button registry, header values, ad-badge loop.
+    // Start-up: handlers, button registry, the menu's set-up, header values, ad-badge loop.
     engine::Routine Initialize();
 
     // Shows (scale one) or hides (scale zero) the registered button of a type; the last argument is unused.

@@ -37,9 +37,10 @@ struct Hud : GameFixture {
         hud = content::BuildHud();
         if (initialise) Initialise();
     }
+    // The set-up to its end (the menu's panels take a frame each).
     void Initialise() {
-        hud->StartCoroutine(hud->Initialize());
-        Frames(2);
+        ASSERT_TRUE(UntilDone(hud->StartCoroutine(hud->Initialize())));
+        Frames(1);
     }
     std::string Screen() { return engine::DumpUI(eng.ui()); }
     bool OnScreen(const std::string& line) { return Screen().find(line + "\n") != std::string::npos; }
