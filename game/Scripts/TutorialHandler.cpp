@@ -10,6 +10,7 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/DeliveryStorageInteractableBase/FoodDeliveryBox.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PlayerInteractionHandler.h"
@@ -486,7 +487,18 @@ void TutorialHandler::SetUpDeliverToCustomer() {
 void TutorialHandler::SetUpOpenGarage() {
     const int step = Step(TutorialStepType::OpenGarage);
     AttachHint(openGarageObj.get(), InteractableBtnType::VehicleSelection);
-    // The menu comes with its own work; until a scene has one the step cannot hold the tutorial.
-    MyCustomLogs::LogError("TutorialHandler => OpenGarage there is no menu; the step is passed");
-    Prove(step);
+    GameplayUIManager* hud = GameplayUIManager::Instance();
+    MainMenuManager* menu = hud ? hud->GetMainMenuManager() : nullptr;
+    if (!menu) {
+        // Nothing could ever prove the step: it must not hold the tutorial (and its ads) for good.
+        MyCustomLogs::LogError("TutorialHandler => OpenGarage the scene has no menu; the step is passed");
+        Prove(step);
+        return;
+    }
+    // Opened, then closed again.
+    listeners_.push_back(menu->OnMenuOpen().Add([this, menu, step] {
+        HideHint(openGarageObj.get());
+        EndListeners();
+        listeners_.push_back(menu->OnMenuClose().Add([this, step] { Prove(step); }));
+    }));
 }

@@ -72,6 +72,15 @@ struct PlayByInput : GameFixture {
     static float Yaw(Vec2 d) { return std::atan2(d.x, d.y) * 57.2957795f; }
     static float Wrap(float a) { return std::fmod(a + 540.0f, 360.0f) - 180.0f; }
 
+    // The full stick that walks along a flat world direction, as the camera sees it.
+    static Vec2 StickTowards(Vec2 worldDir) {
+        engine::Transform* cam = CameraSwitcher::Instance()->mainCamera->transform();
+        Vec2 fwd = Flat(cam->forward()), right = Flat(cam->right());
+        fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : Vec2(0, 1);
+        right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec2(1, 0);
+        const Vec2 dir = glm::length(worldDir) > 1e-4f ? glm::normalize(worldDir) : Vec2(0, 1);
+        return glm::normalize(Vec2(glm::dot(dir, right), glm::dot(dir, fwd)));
+    }
     // Walks the courier with the stick straight towards a point until within reach.
     bool WalkTo(Vec3 target, float reach, float maxSeconds = 30) {
         const double end = engine::Time::time() + maxSeconds;
@@ -82,12 +91,7 @@ struct PlayByInput : GameFixture {
                 Frames(10);
                 return true;
             }
-            engine::Transform* cam = CameraSwitcher::Instance()->mainCamera->transform();
-            Vec2 fwd = Flat(cam->forward()), right = Flat(cam->right());
-            fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : Vec2(0, 1);
-            right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec2(1, 0);
-            const Vec2 dir = glm::normalize(d);
-            Stick(glm::normalize(Vec2(glm::dot(dir, right), glm::dot(dir, fwd))));
+            Stick(StickTowards(d));
             Frames(1);
         }
         Stick(Vec2(0));
@@ -160,6 +164,13 @@ struct PlayByInput : GameFixture {
     void GetOn() {
         ASSERT_TRUE(WalkTo(Bike()->VehicleCornersTransList().back()->position(), 1.3f));
         Seconds(0.3f);
+        // Turned towards the bike with light touches until its enter button shows.
+        for (int i = 0; i < 8 && !Shows("HUD/Controls/PlayerControls/EnterVehicle control"); ++i) {
+            Stick(StickTowards(Flat(Bike()->transform()->position() - Courier()->transform()->position())) * 0.3f);
+            Frames(6);
+            Stick(Vec2(0));
+            Seconds(0.3f);
+        }
         Tap(Key::E);
         Seconds(2.5f);
         ASSERT_TRUE(Bike()->IsControlledByPlayer());
@@ -179,7 +190,7 @@ struct PlayByInput : GameFixture {
         ASSERT_TRUE(Until(std::string(kPhoneCard) + "ItemPrice/ItemPriceText text \"Price: ", 1));
         Click("HUD/Controls/CheckNewOrder");
         Seconds(0.6f);
-        EXPECT_TRUE(Shows(std::string(kPhoneCard) + "AcceptBtn button"));
+        EXPECT_TRUE(Shows(std::string(kPhoneCard) + "AcceptBtn button")) << Screen();
         Click(std::string(kPhoneCard) + "AcceptBtn");
     }
 };

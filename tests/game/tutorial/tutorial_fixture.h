@@ -7,9 +7,11 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AdsCaller.h"
 #include "Scripts/TutorialHandler.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
 #include "Scripts/Vehicle/VehicleBase.h"
@@ -23,12 +25,14 @@
 struct TutorialWorld : GameFixture {
     static constexpr int kNoSave = -1000;
     engine::InputSystem& input = eng.input();
+    AdsCaller* ads = nullptr;  // counts the interstitials asked for
 
     TutorialWorld() { engine::Physics::ResetLayers(); }
 
     // Builds the scene with the step saved (none: a fresh store) and runs its start-up.
     void Start(int savedStep = kNoSave) {
         if (savedStep != kNoSave) SaveSystem::SetCurrentTutorialStep(savedStep);
+        ads = engine::GameObject::Create("AdsCaller")->AddComponent<AdsCaller>();
         content::BuildGameplayScene();
         rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
                         15, kDt);
@@ -54,6 +58,13 @@ struct TutorialWorld : GameFixture {
     bool RunUntil(F done, float maxSeconds) {
         rt.AdvanceUntil(done, maxSeconds, kDt);
         return done();
+    }
+    bool Click(const std::string& path) {
+        std::string why;
+        const bool ok = eng.ui().ClickPath(path, &why);
+        EXPECT_TRUE(ok) << why;
+        Frames(1);
+        return ok;
     }
     void Tap(engine::Key k) {
         input.FeedKey(k, true);

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(EverySavedStep, TutorialResume,
                                            Resume{9, 9, "ExitVehicleToDeliverOrder", true},
                                            Resume{10, 9, "ExitVehicleToDeliverOrder", true},
                                            Resume{11, 9, "ExitVehicleToDeliverOrder", true},
+                                           Resume{12, 12, "OpenGarage", true},
                                            Resume{kComplete, kComplete, nullptr, true},
                                            Resume{kComplete + 1, kComplete + 1, nullptr, true},
                                            Resume{1000, 1000, nullptr, true}));
@@ -346,7 +347,7 @@ TEST_F(TutorialDelivery, APointThatProvedItsStepProvesNothingMore) {
 // Keys let a player get off before the customer is near, where a touch screen's hidden button would
 // not; reaching the customers on foot then counts, so the tutorial never waits for a press that has
 // nothing left to do.
-TEST_F(TutorialDelivery, OnFootToTheEndThenTheRateUsRequestAndOrdersWithoutTheTutorial) {
+TEST_F(TutorialDelivery, OnFootToTheGarageThenTheRateUsRequestAndOrdersWithoutTheTutorial) {
     Start(5);
     PlaceTutorialAreas(10, 30);
     AcceptNextOffer();
@@ -368,19 +369,36 @@ TEST_F(TutorialDelivery, OnFootToTheEndThenTheRateUsRequestAndOrdersWithoutTheTu
     ASSERT_TRUE(RunUntil([] { return Saved() == 11; }, 2)) << "reached with the packet in hand";
     EXPECT_TRUE(OnButton(Tutorial()->deliverPackageToCustomerObj, InteractableBtnType::PickNDrop));
     Tap(Key::R);
-    ASSERT_GE(Saved(), 12);
+    ASSERT_EQ(Saved(), 12);
 
-    // The last step proven: complete, nothing more shown, and 3 s later the rate-us popup.
-    RunUntil([] { return Saved() == kComplete; }, 30);
+    // The garage: its button carries the last hint; opening the menu hides it, closing it ends the
+    // tutorial, and that close asks for no interstitial.
+    EXPECT_TRUE(OnButton(Tutorial()->openGarageObj, InteractableBtnType::VehicleSelection));
+    ASSERT_TRUE(RunUntil([] { return !Hud()->orderCompletePanelObj->activeSelf(); }, 6)) << "the payout popup goes";
+    Click("HUD/Controls/VehicleSelection");
+    ASSERT_TRUE(Hud()->GetMainMenuManager()->IsMenuOpen());
+    EXPECT_FALSE(Shown(Tutorial()->openGarageObj));
+    EXPECT_EQ(Saved(), 12);
+    const int asked = ads->interstitialRequests;
+    Click("HUD/Menu/Card/Header/Close");
     ASSERT_EQ(Saved(), kComplete);
+    EXPECT_EQ(ads->interstitialRequests, asked) << "no interstitial for a close during the tutorial";
+
+    // Complete: nothing more shown, 3 s later the rate-us popup, and from now on every close of the
+    // menu asks for an interstitial.
     EXPECT_TRUE(Tutorial()->IsTutorialCompleted());
     EXPECT_FALSE(Tutorial()->StepRunning());
     EXPECT_FALSE(Tutorial()->canvasTrans->gameObject()->activeSelf());
+    Click("HUD/Controls/VehicleSelection");
+    Click("HUD/Menu/Card/Header/Close");
+    EXPECT_EQ(ads->interstitialRequests, asked + 1);
+    EXPECT_EQ(Saved(), kComplete);
     engine::GameObject* rateUs = Hud()->rateUsHandler->panelObj.get();
     Seconds(2.8f);
     EXPECT_FALSE(rateUs->activeSelf());
     Seconds(0.4f);
     EXPECT_TRUE(rateUs->activeSelf());
+    EXPECT_EQ(log.Count("currentTutorialStepType == "), 8) << "steps 5, 6, 7, 8, 9, 10, 11 and 12, once each";
 
     // The next order is offered and its customer stands wherever the loop chooses, not at the
     // tutorial's spot.

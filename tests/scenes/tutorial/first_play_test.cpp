@@ -7,6 +7,7 @@
 
 #include "Scripts/GameplayManager.h"
 #include "Scripts/OrderManagementSystem.h"
+#include "Scripts/Services/AdsCaller.h"
 #include "engine/core/prefs.h"
 #include "engine/services/services.h"
 #include "gameplay/Scenes.h"
@@ -155,8 +156,24 @@ TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryToItsEndAndTheRateUsPopup) {
     EXPECT_FALSE(Hand()->HasItem());
     EXPECT_TRUE(Until("HUD/OrderCompletePanel/Card/Cash/OrderCompleteCashText text \"+ $", 1));
 
+    // The garage button carries the last hint: the menu opened and closed again ends the tutorial,
+    // with no interstitial for that close.
+    ASSERT_TRUE(StepBecomes(12, 1));
+    ASSERT_TRUE(Until(Hint("HUD/Controls/VehicleSelection/OpenGarageHint", "Tap To Open The Garage"), 3))
+        << Screen();
+    rt.AdvanceUntil([&] { return !Shows("HUD/OrderCompletePanel/"); }, 6, kDt);  // the payout popup goes
+    Click("HUD/Controls/VehicleSelection");
+    ASSERT_TRUE(Until("HUD/Menu/Card/Header/Close button", 1));
+    EXPECT_FALSE(Shows("OpenGarageHint"));
+    EXPECT_EQ(Step(), 12);
+    AdsCaller* ads = AdsCaller::Instance();
+    ASSERT_NE(ads, nullptr);
+    const int asked = ads->interstitialRequests;
+    Click("HUD/Menu/Card/Header/Close");
+
     // The end: the tutorial saved as done, and 3 s later the rate-us popup.
-    ASSERT_TRUE(StepBecomes(13, 5));
+    ASSERT_TRUE(StepBecomes(13, 1));
+    EXPECT_EQ(ads->interstitialRequests, asked);
     EXPECT_FALSE(Shows("Hint/Bubble/Text")) << "no hint is left";
     ASSERT_TRUE(Until("HUD/RateUsPanel/Card/Stars/Star5 button", 3.5f)) << Screen();
     Frames(2);  // its stars take their presses from its first frame on
@@ -166,9 +183,7 @@ TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryToItsEndAndTheRateUsPopup) {
     EXPECT_FALSE(Shows("HUD/RateUsPanel/")) << Screen();
 
     // The next order comes without the tutorial: its customer is not at the tutorial's spot.
-    ASSERT_TRUE(WalkTo(Bike()->VehicleCornersTransList().back()->position(), 1.3f));
-    Tap(Key::E);
-    Seconds(2.5f);
+    GetOn();
     AcceptOnThePhone();
     if (HasFatalFailure()) return;
     ASSERT_NE(Orders()->CurrentPickUpInteractablePoint(), nullptr);
