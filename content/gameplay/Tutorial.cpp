@@ -124,7 +124,7 @@ TutorialHandler* BuildTutorial(GameplayUIManager* hud) {
         ButtonHint("TapToTakeOrderFromTheBagHint", canvasGo, "Tap To Take The Order Out", Side::Left);
     tutorial->deliverPackageToCustomerObj =
         ButtonHint("DeliverPackageToCustomerHint", canvasGo, "Tap To Hand The Order Over", Side::Left);
-    tutorial->openGarageObj = ButtonHint("OpenGarageHint", canvasGo, "Tap To Open The Garage", Side::Left);
+    tutorial->openGarageObj = ButtonHint("OpenGarageHint", canvasGo, "Tap For The Menu And Garage", Side::Left);
     canvasGo->SetActive(false);
 
     // The HUD's on-foot buttons the enter step works on.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/InteractableItemBase/InteractableItemPoints/DeliveryStorageInteractableBase/FoodDeliveryBox.h"
+#include "Scripts/PlayerInteractionHandler.h"
 #include "Scripts/RateUsHandler.h"
 #include "engine/core/tween_animation.h"
 #include "tutorial_fixture.h"
@@ -238,6 +240,25 @@ INSTANTIATE_TEST_SUITE_P(PickUpAndDropOff, TutorialArrival,
 // 10 m and 30 m ahead of the bike, the pick-up is ridden to and the rest walked.
 struct TutorialDelivery : TutorialWorld {
     engine::Ref<PickUpInteractablePoint> pickUpPoint;
+    FoodDeliveryBox* Box() const { return Bike()->gameObject()->GetComponentInChildren<FoodDeliveryBox>(); }
+    bool BoxInScan() const {
+        for (const auto& ref : Courier()->playerInteractionHandler->interactableBaseList)
+            if (ref.get() == Box()) return true;
+        return false;
+    }
+    // Behind the bike, facing its box, until the scan holds the box.
+    void StandAtTheFoodBox() {
+        engine::Transform* bike = Bike()->transform();
+        Vec3 back = -bike->forward();
+        back.y = 0;
+        back = glm::normalize(back);
+        const Vec3 box = Box()->transform()->position();
+        Courier()->transform()->SetPositionAndRotation(Vec3(box.x, bike->position().y, box.z) + back * 1.1f,
+                                                       engine::math::LookRotation(-back));
+        ASSERT_TRUE(RunUntil([this] { return BoxInScan(); }, 2)) << "the scan finds the food box";
+        Seconds(0.2f);
+    }
+    void PlayOnThroughTheFoodBox();
     void PlayTo(int step) {
         Start(5);
         PlaceTutorialAreas(10, 30);
@@ -254,6 +275,7 @@ struct TutorialDelivery : TutorialWorld {
         ASSERT_TRUE(RunUntil([this] { return HoldsPacket(); }, 1));
         ASSERT_EQ(Saved(), 7);
         if (step == 7) return;
+        if (step == 10) return PlayOnThroughTheFoodBox();
         Tap(Key::R);
         ASSERT_EQ(Saved(), 8);
         if (step == 8) return;
@@ -265,6 +287,22 @@ struct TutorialDelivery : TutorialWorld {
         ASSERT_TRUE(RunUntil([] { return Saved() == 11; }, 2));
     }
 };
+
+// From step 7 with the packet in hand: into the bike's food box, on, ridden to within 12 m of the
+// drop-off customer, and off again, at the take-out step.
+void TutorialDelivery::PlayOnThroughTheFoodBox() {
+    StandAtTheFoodBox();
+    Tap(Key::R);
+    ASSERT_TRUE(RunUntil([this] { return Box()->HoldsPacket(); }, 1));
+    ASSERT_EQ(Saved(), 8);
+    GetOnTheBike();
+    ASSERT_EQ(Saved(), 9);
+    Orders()->CurrentDropInteractablePoint()->transform()->SetPosition(Bike()->transform()->position() +
+                                                                        Vec3(1, 0, 12));
+    ASSERT_TRUE(RunUntil([] { return ExitButtonShown(); }, 2.5f));
+    GetOff();
+    ASSERT_EQ(Saved(), 10);
+}
 
 struct Rewind {
     int step;
@@ -309,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDeliveryStep, TutorialRewind,
                                            Rewind{7, 5, "Waiting To Arrive at PickUpInteractablePoint."},
                                            Rewind{8, 5, "Waiting To Arrive at PickUpInteractablePoint."},
                                            Rewind{9, 9, "Waiting To Arrive at DropInteractablePoint."},
+                                           Rewind{10, 9, "Waiting To Arrive at DropInteractablePoint."},
                                            Rewind{11, 9, "Waiting To Arrive at DropInteractablePoint."}));
 
 TEST_F(TutorialDelivery, AFailureDuringTheApproachShowsTheExitButtonAgain) {
@@ -340,6 +379,25 @@ TEST_F(TutorialDelivery, APointThatProvedItsStepProvesNothingMore) {
     served->onInteractionCompleted.Invoke();
     served->onInteractionStartedEvent.Invoke();
     EXPECT_EQ(Saved(), 7);
+}
+
+TEST_F(TutorialDelivery, TheTakeOutStepCountsOnlyAPressWithTheFoodBoxInReach) {
+    PlayTo(10);
+    ASSERT_EQ(Saved(), 10);
+    EXPECT_TRUE(Shown(Tutorial()->takeOrderFromBagObj));
+    // Away from the bike a press does nothing for the step.
+    Courier()->transform()->SetPosition(Bike()->transform()->position() + Vec3(-5, 0.1f, 0));
+    ASSERT_TRUE(RunUntil([this] { return !BoxInScan(); }, 1));
+    Tap(Key::R);
+    EXPECT_EQ(Saved(), 10);
+    EXPECT_TRUE(Box()->HoldsPacket());
+    // At the box it takes the packet out and proves the step.
+    StandAtTheFoodBox();
+    Tap(Key::R);
+    EXPECT_EQ(Saved(), 11);
+    EXPECT_TRUE(RunUntil([this] { return HoldsPacket(); }, 1));
+    EXPECT_FALSE(Shown(Tutorial()->takeOrderFromBagObj));
+    EXPECT_TRUE(OnButton(Tutorial()->deliverPackageToCustomerObj, InteractableBtnType::PickNDrop));
 }
 
 // ---- the whole of it on foot, and the end ---------------------------------------------------------------

@@ -159,7 +159,7 @@ TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryToItsEndAndTheRateUsPopup) {
     // The garage button carries the last hint: the menu opened and closed again ends the tutorial,
     // with no interstitial for that close.
     ASSERT_TRUE(StepBecomes(12, 1));
-    ASSERT_TRUE(Until(Hint("HUD/Controls/VehicleSelection/OpenGarageHint", "Tap To Open The Garage"), 3))
+    ASSERT_TRUE(Until(Hint("HUD/Controls/VehicleSelection/OpenGarageHint", "Tap For The Menu And Garage"), 3))
         << Screen();
     rt.AdvanceUntil([&] { return !Shows("HUD/OrderCompletePanel/"); }, 6, kDt);  // the payout popup goes
     Click("HUD/Controls/VehicleSelection");
