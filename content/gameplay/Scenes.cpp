@@ -15,7 +15,6 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
 #include "Scripts/Vehicle/VehicleManager.h"
-#include "Scripts/Vehicle/VehicleSelection.h"
 #include "city/city_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Garage.h"
 #include "gameplay/Hud.h"
 #include "gameplay/MiniMap.h"
 #include "gameplay/Sounds.h"
@@ -213,8 +213,8 @@ void BuildGameplayScene() {
         vehicleSpawn = fallback->transform();
     }
     roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
-    hud->vehicleSelection = engine::GameObject::Create("VehicleSelection", hud->transform())
-                                ->AddComponent<VehicleSelection>();
+    BuildGarage(hud);
+    RequestVehiclePictures();
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();

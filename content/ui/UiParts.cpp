@@ -47,4 +47,13 @@ engine::Button* UiButton(const char* name, engine::GameObject* parent, engine::V
     return image->gameObject()->AddComponent<engine::Button>();
 }
 
+void HideAfterSeconds::OnEnable() {
+    StartCoroutine(HideLater());
+}
+
+engine::Routine HideAfterSeconds::HideLater() {
+    co_await engine::WaitForSeconds{seconds};
+    gameObject()->SetActive(false);
+}
+
 }  // namespace content

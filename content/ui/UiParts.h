@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/ui.h"
 
 namespace content {
@@ -22,5 +23,15 @@ engine::Text* UiLabel(const char* name, engine::GameObject* parent, std::string_
 // A button with a plain image and a centred bold label filling it.
 engine::Button* UiButton(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 size,
                          engine::Vec2 pos, engine::Color color, std::string_view label, float fontSize = 26);
+
+// A notice that hides itself a while after it is shown.
+class HideAfterSeconds : public engine::Component {
+public:
+    float seconds = 2;
+    void OnEnable() override;
+
+private:
+    engine::Routine HideLater();
+};
 
 }  // namespace content
