@@ -96,9 +96,9 @@ public:
 };
 
 // A picture of an object tree for the UI, drawn once by the renderer into the sprite it names: the
-// tree's mesh renderers as they would look with its root active, seen along viewDirection (from the
-// eye towards the tree) without perspective, fitted with a margin, lit by a fixed sun, on a clear
-// background. Pictures are made only where something draws; a headless run has none.
+// tree's solid mesh renderers as they would look with its root active, seen along viewDirection
+// (from the eye towards the tree) without perspective, fitted with a margin, lit by a fixed sun, on a
+// clear background. Pictures are made only where something draws; a headless run has none.
 struct PortraitRequest {
     std::string sprite;
     Ref<GameObject> root;

@@ -688,8 +688,9 @@ uint32_t SceneRenderer::RenderPortrait(const PortraitRequest& request) {
         stack.pop_back();
         GameObject* go = t->gameObject();
         if (go->destroyRequested() || (go != root && !go->activeSelf())) continue;
+        // Solid parts only: a see-through blob (a contact shadow) would widen the frame around nothing.
         for (const auto& c : go->components())
-            if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled())
+            if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled() && r->color.a >= 0.999f)
                 AddItem(*r, toRoot * t->localToWorldMatrix());
         for (Transform* child : t->children()) stack.push_back(child);
     }
@@ -706,13 +707,12 @@ uint32_t SceneRenderer::RenderPortrait(const PortraitRequest& request) {
         Mat4 model;
         std::memcpy(&model[0][0], it.data.model, sizeof it.data.model);
         const Mat4 toEye = view * model;
-        // The unit shapes fill the unit cube; other meshes are bounded by their sphere.
-        const bool unit = it.mesh == box_.get() || it.mesh == cylinder_.get() || it.mesh == sphere_.get() ||
-                          it.mesh == plane_.get();
-        const Vec3 c = unit ? Vec3(0) : it.mesh->center;
-        const float r = unit ? 0.5f : it.mesh->radius;
+        // The unit shapes fill the unit cube (the plane its middle); other meshes are bounded by their sphere.
+        const bool unit = it.mesh == box_.get() || it.mesh == cylinder_.get() || it.mesh == sphere_.get();
+        const Vec3 c = unit || it.mesh == plane_.get() ? Vec3(0) : it.mesh->center;
+        const Vec3 half = unit ? Vec3(0.5f) : it.mesh == plane_.get() ? Vec3(0.5f, 0, 0.5f) : Vec3(it.mesh->radius);
         for (int k = 0; k < 8; ++k) {
-            const Vec3 corner = c + Vec3(k & 1 ? r : -r, k & 2 ? r : -r, k & 4 ? r : -r);
+            const Vec3 corner = c + Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
             const Vec3 e = Vec3(toEye * Vec4(corner, 1));
             lo = glm::min(lo, e);
             hi = glm::max(hi, e);
