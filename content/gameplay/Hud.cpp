@@ -3,9 +3,12 @@
 #include <string>
 
 #include "Scripts/GameplayUIManager.h"
+#include "Scripts/RateUsHandler.h"
+#include "Scripts/SettingsPanel.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
+#include "gameplay/HudPopups.h"
 #include "player/Courier.h"
 #include "ui/UiParts.h"
 
@@ -288,6 +291,8 @@ GameplayUIManager* BuildHud() {
     hud->orderCompletePanelCashTxt = UiLabel("OrderCompleteCashText", cashLine, "+ $00", 80,
                                              engine::TextAnchor::MiddleCenter, true);
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
+    hud->settingsPanel = BuildSettingsPopup(root);
+    hud->rateUsHandler = BuildRateUsPopup(root);
 
     // The offers paid by rewarded videos and the garage's popup, over everything but the fade.
     BuildFuelRefillPanel(root, hud);

@@ -4,12 +4,14 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/InAppReviewManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
+#include "Scripts/SettingsManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
 #include "Scripts/GameplayUIManager.h"
@@ -23,11 +25,14 @@
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "gameplay/CutScene.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
 #include "gameplay/Garage.h"
 #include "gameplay/Hud.h"
+#include "gameplay/HudPopups.h"
 #include "gameplay/MiniMap.h"
+#include "gameplay/ObjectiveMarker.h"
 #include "gameplay/Sounds.h"
 #include "npc/Pedestrians.h"
 #include "player/Courier.h"
@@ -52,7 +57,8 @@ namespace {
 // A customer point: the spot the customer stands on, a glow on the ground, an arrow above, and a
 // trigger volume the detectors find (tagged so the camera cone knows which kind it is).
 template <class Point>
-void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor) {
+void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor, const char* markerName,
+                        const char* markerLetter) {
     RegisterGameLayers();
     root->SetTag(tag);
     root->SetLayer(kInteractableLayer);
@@ -69,10 +75,12 @@ void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color
     disc->color = glowColor;
     glow->SetActive(false);
     engine::GameObject* arrow = Child("Arrow", root);
-    arrow->transform()->SetLocalPosition(engine::Vec3(0, 2.6f, 0));
+    constexpr float kArrowHeight = 2.6f;
+    arrow->transform()->SetLocalPosition(engine::Vec3(0, kArrowHeight, 0));
     auto* cone = arrow->AddComponent<engine::MeshRenderer>();
     cone->size = engine::Vec3(0.35f, 0.5f, 0.35f);
     cone->color = glowColor;
+    AddObjectiveMarker(arrow, kArrowHeight, markerName, markerLetter, engine::Color(glowColor.r, glowColor.g, glowColor.b, 1));
     arrow->SetActive(false);
     auto* point = root->AddComponent<Point>();
     point->col = volume;
@@ -86,14 +94,16 @@ void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color
 
 const engine::Template& PickUpPointTemplate() {
     static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
-        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f));
+        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f),
+                                                    kPickUpMarkerName, "P");
     });
     return t;
 }
 
 const engine::Template& DropPointTemplate() {
     static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
-        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f));
+        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f),
+                                                  kDropOffMarkerName, "D");
     });
     return t;
 }
@@ -149,6 +159,11 @@ void BuildConsentScene() {
     info->GetComponent<engine::RectTransform>()->anchoredPosition = engine::Vec2(12, -12);
     info->SetFontSize(22);
     overlay->infoText = info;
+
+    // The settings object and the store review manager, both kept for the whole run.
+    auto* settings = engine::GameObject::Create("SettingsManager")->AddComponent<SettingsManager>();
+    settings->audioMixer = GameMixer();
+    engine::GameObject::Create("InAppReviewManager")->AddComponent<InAppReviewManager>()->applicationId = kApplicationId;
 
     // The services of the whole run, then the consent flow that moves the game on to the splash.
     BuildServicesRoot();
@@ -215,6 +230,8 @@ void BuildGameplayScene() {
     roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
     BuildGarage(hud);
     RequestVehiclePictures();
+
+    BuildFirstDeliveryCutScene();
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();

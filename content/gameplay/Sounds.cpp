@@ -8,6 +8,7 @@
 
 #include "Scripts/SoundManager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/runtime.h"
 
 namespace content {
 
@@ -190,16 +191,24 @@ std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName) {
     return clip;
 }
 
+namespace {
+// One mixer per engine: a game started again in the same process begins from a fresh one.
+struct MixerSlot {
+    std::shared_ptr<engine::AudioMixer> mixer;
+};
+}  // namespace
+
 std::shared_ptr<engine::AudioMixer> GameMixer() {
-    static std::shared_ptr<engine::AudioMixer> mixer = [] {
+    MixerSlot& slot = engine::Runtime::Current().State<MixerSlot>();
+    if (!slot.mixer) {
         auto m = engine::AudioMixer::Create("GameMixer");
         auto sound = m->AddGroup("Sound");
         auto music = m->AddGroup("Music");
         m->ExposeVolume("Sound", sound.get());
         m->ExposeVolume("Music", music.get());
-        return m;
-    }();
-    return mixer;
+        slot.mixer = std::move(m);
+    }
+    return slot.mixer;
 }
 
 const char* MixerGroupFor(std::string_view sourceName) {

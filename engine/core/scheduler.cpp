@@ -9,7 +9,7 @@ namespace engine {
 
 RoutineHandle Runtime::StartRoutine(std::coroutine_handle<> h, PromiseBase& promise, int ownerId, int starterId,
                                     bool isTask, RoutineRecord* parent) {
-    auto rec = std::make_shared<RoutineRecord>();
+    auto rec = std::allocate_shared<RoutineRecord>(BlockAllocator<RoutineRecord>{});
     rec->handle = h;
     rec->ownerId = ownerId;
     rec->starterId = starterId;

@@ -6,7 +6,10 @@
 #include "Scripts/InventoryManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
+#include "Scripts/RateUsHandler.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/SettingsManager.h"
+#include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
 #include "Scripts/DataAssets/VehicleInfoSO.h"
@@ -30,7 +33,7 @@ bool PlayerDrivesTheRosterVehicle() {
 }
 
 void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
-    if (SoundManager* s = SoundManager::Instance()) s->PlayAudioSource((s->*field).get(), false, 0);
+    SoundManager::PlayOnce(field);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
@@ -273,7 +276,8 @@ void GameplayUIManager::ResetVehicle() {
 }
 void GameplayUIManager::OpenSettingsPanel() {
     Play(&SoundManager::uiAppearSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenSettingsPanel() there is no settings panel yet");
+    if (SettingsPanel* panel = settingsPanel.get()) panel->OpenPanel();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenSettingsPanel() settingsPanel is missing");
 }
 void GameplayUIManager::CloseSettingsPanel() {
     Play(&SoundManager::backOrCancelBtnSFX);
@@ -350,6 +354,18 @@ void GameplayUIManager::RefillWithRewardedVideo() {
 void GameplayUIManager::RefillFuelPanelCloseBtn() {
     Play(&SoundManager::backOrCancelBtnSFX);
     SetActive(fuelRefillPanelObj, false);
+}
+
+void GameplayUIManager::ShowRateUsPanel(int delay) {
+    Invoke("ShowRateUsWithDelay", static_cast<float>(std::max(delay, 0)), [this] { ShowRateUsWithDelay(); });
+}
+void GameplayUIManager::ShowRateUsWithDelay() {
+    Play(&SoundManager::uiAppearSFX);
+    if (RateUsHandler* rateUs = rateUsHandler.get()) rateUs->Open();
+    else MyCustomLogs::LogError("GameplayUIManager => ShowRateUsWithDelay() rateUsHandler is missing");
+}
+void GameplayUIManager::CloseRateUsPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
 }
 
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
@@ -592,7 +608,7 @@ engine::Routine GameplayUIManager::OrderCompletedRoutine(int itemPrice) {
 }
 
 engine::Routine GameplayUIManager::OrderFailedRoutine() {
-    // The vibration switch and the device's vibration come with the settings.
+    SettingsManager::VibrateIfOn();
     SetActive(orderTimerObj, false);
     Play(&SoundManager::uiAppearSFX);
     Play(&SoundManager::levelFailSFX);

@@ -16,6 +16,8 @@
 #include "engine/ui/ui.h"
 
 class OrderInfoSO;
+class RateUsHandler;
+class SettingsPanel;
 class VehicleBase;
 class VehicleInfoSO;
 class VehicleSelection;
@@ -60,6 +62,8 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<SettingsPanel> settingsPanel;
+    engine::Ref<RateUsHandler> rateUsHandler;
     engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
     engine::Ref<engine::Image> fuelFillIMG;
     engine::Ref<engine::GameObject> fuelRefillPanelObj;
@@ -118,6 +122,10 @@ public:
     void CloseSettingsPanel();
     void OpenMenu();
 
+    // The rate-us popup, opened `delay` seconds (game time) after the call; the tutorial asks for it at its end.
+    void ShowRateUsPanel(int delay);
+    void ShowRateUsWithDelay();
+    void CloseRateUsPanel();
     // The fuel gauge and the out-of-fuel popup (refill for cash or a rewarded video).
     void UpdateFuel(float fuelValue);
     void ShowFuelRefillPanel();

@@ -10,6 +10,7 @@
 #include "Scripts/InteractableItemBase/EnterVehicleInteractable.h"
 #include "Scripts/MiniMapHandler.h"
 #include "Scripts/MyCustomLogs.h"
+#include "Scripts/SettingsManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleModuleBase.h"
@@ -280,7 +281,7 @@ void VehicleBase::OnCollisionStay(const engine::Collision& collision) {
 void VehicleBase::TakeDamage(float, Vec3, NatureElementType, float) {
     if (SoundManager* sound = SoundManager::Instance(); sound && sound->collideSoundSFX)
         sound->PlayAudioSource(sound->collideSoundSFX.get(), false, 0);
-    // No settings component in the scene yet, so no vibration.
+    if (SettingsManager::Instance()) SettingsManager::VibrateIfOn();
     MyCustomLogs::Log("Vehicle Taking Damage");
 }
 

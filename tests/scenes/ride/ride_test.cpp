@@ -8,6 +8,8 @@
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
 #include "Scripts/GameplayUIManager.h"
+#include "Scripts/NPCBase/NPCBase.h"
+#include "Scripts/NPCBase/NPCManager.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
@@ -216,6 +218,36 @@ TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
         EXPECT_EQ(VehicleTypeIndex(courier), 0);
         EXPECT_EQ(courier->transform()->parent(), GameplayManager::Instance()->SpawnPosTrans());
     }
+}
+
+TEST_F(Ride, RidingIntoAWalkerFellsItWithTheCrashSound) {
+    StartGame();
+    auto* bike = dynamic_cast<BikeController*>(VehicleManager::Instance()->CurrentVehicleBase());
+    ASSERT_NE(bike, nullptr);
+    MyCharacterController* courier = MyCharacterController::Instance();
+    courier->transform()->SetPosition(bike->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
+    Seconds(0.5f);
+    Tap(Key::E);
+    Seconds(1.5f);
+    ASSERT_TRUE(courier->IsSeated());
+
+    // Under way, one of the city's walkers stands in the street a few metres ahead.
+    input.FeedKey(Key::W, true);
+    rt.AdvanceUntil([&] { return bike->CurrentSpeed() > 25.0f; }, 4, kDt);
+    NPCManager* npcs = NPCManager::Instance();
+    ASSERT_NE(npcs, nullptr);
+    ASSERT_FALSE(npcs->activeSpawnedNPCObjList.empty());
+    NPCBase* walker = npcs->activeSpawnedNPCObjList.front().get();
+    ASSERT_NE(walker, nullptr);
+    const engine::Transform* b = bike->transform();
+    walker->SwitchState(NPCStateType::IdleState);
+    walker->transform()->SetPosition(b->position() + b->forward() * 6.0f);
+    const int sounds = log.Count("Vehicle Taking Damage");
+    rt.AdvanceUntil([&] { return walker->IsDead(); }, 2, kDt);
+    input.FeedKey(Key::W, false);
+    EXPECT_TRUE(walker->IsDead()) << "hit at speed, it falls as a ragdoll";
+    EXPECT_GT(log.Count("Vehicle Taking Damage"), sounds) << "the crash's own feedback";
+    EXPECT_TRUE(courier->IsSeated()) << "the rider stays on";
 }
 
 }  // namespace
