@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "Scripts/GameplayUIManager.h"
@@ -15,6 +14,7 @@
 #include "Scripts/Vehicle/VehicleManager.h"
 #include "Scripts/VehicleSelection/VehicleSelection.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/window_bench.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/visual.h"
@@ -105,11 +105,11 @@ void OpeningFrame(benchmark::State& state) {
     state.counters["allocsPerOpening"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
-void SteadyFrame(benchmark::State& state) {
+void SteadyFrame(benchmark::State& state, bool open = true) {
     Engine eng = Engine::ForTest();
     GarageStage stage(eng);
     WarmUp(eng);
-    stage.garage->Open();
+    if (open) stage.garage->Open();
     for (int i = 0; i < 10; ++i) Frame(eng);
     long allocs = 0;
     for (auto _ : state) {
@@ -123,6 +123,8 @@ void SteadyFrame(benchmark::State& state) {
 
 void BM_GarageOpeningFrameWindowed(benchmark::State& state) { OpeningFrame(state); }
 void BM_GarageSteadyFrameWindowed(benchmark::State& state) { SteadyFrame(state); }
+// The same frame with the garage closed: what the open garage adds.
+void BM_GarageClosedFrameWindowed(benchmark::State& state) { SteadyFrame(state, false); }
 
 void BM_GarageOpeningFrameHeadless(benchmark::State& state) {
     GameWindow* window = g_window;
@@ -173,29 +175,9 @@ BENCHMARK(BM_GarageOpeningFrameHeadless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GarageSteadyFrameHeadless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GarageOpeningFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GarageSteadyFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GarageClosedFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_VehiclePicturesAtStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Log::SetConsole(false);
-    VirtualDisplay display;
-    std::string error;
-    // Always the software renderer on a private display, so figures compare across machines.
-    if (!display.Start(1280, 720, error)) {
-        std::fprintf(stderr, "bench_garage: %s\n", error.c_str());
-        return 1;
-    }
-    GameWindow window;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    if (window.Open(o) != kWindowOk) return 1;
-    std::printf("OpenGL %s on %s, %dx%d\n", window.glVersion().c_str(), window.glRenderer().c_str(),
-                window.drawableWidth(), window.drawableHeight());
-    g_window = &window;
-    benchmark::RunSpecifiedBenchmarks();
-    g_window = nullptr;
-    window.Close();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowedBenchmarks(argc, argv, "bench_garage", g_window);
 }

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_dump.h"
 #include "engine/ui/ui_input.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "gameplay/Garage.h"
 #include "gameplay/Hud.h"
 #include "gameplay/Scenes.h"
@@ -73,10 +74,7 @@ struct GarageScene : GameFixture {
         }
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
-        auto* g = engine::GameObject::Create("Ground");
-        g->SetLayer(content::kGroundLayer);
-        g->transform()->SetPosition(engine::Vec3(0, -0.5f, 0));
-        g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(400, 1, 400));
+        AddGround(400);
         engine::GameObject* start = engine::GameObject::Create("SpawnPos");
         courier = content::BuildCourier(start->transform(), engine::Vec3(0), engine::Quat(1, 0, 0, 0));
         hud = content::BuildHud();
@@ -156,17 +154,9 @@ struct GarageScene : GameFixture {
         Seconds(1.2f);
     }
 
-    void Tap(engine::Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
-    }
-    // Walks up to the vehicle's gate point and presses EnterVehicle; waits out the fade.
+    // Walks up to the vehicle's gate point and presses EnterVehicle; waits until the fade has cleared.
     void GetOn(VehicleBase* v) {
-        player()->transform()->SetPosition(v->VehicleCornersTransList().back()->position() + engine::Vec3(0, 0.05f, 0));
-        Seconds(0.3f);
-        Tap(engine::Key::E);
+        StepUpAndEnter(*this, player(), v);
         Seconds(0.3f);
         rt.AdvanceUntil([&] { return !hud->TransitionPanelShown(); }, 3, kDt);
     }

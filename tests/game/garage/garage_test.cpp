@@ -236,53 +236,47 @@ struct GarageVideos : GarageScene {
 
 TEST_F(GarageVideos, EachVideoCountsForItsVehicleAndTheLastUnlocksIt) {
     SaveSystem::SetWatchVideoToUnlockCounter(Key("UnlockCurrentSelectedVehicle", 3), 2);
-    SaveSystem::SetTotalXP(0);
     Begin();
     EXPECT_EQ(Card(3)->AdCounterTxt()->text(), "2/3");
     OpenGarage();
-
-    // Vehicle 1 needs one video.
-    SelectCard("Car");
-    Press("Purchase/WatchVideo");
-    EXPECT_TRUE(Active(garage->videoNotAvailableTxtObj)) << "shown at every request";
-    Watch(true);
-    EXPECT_EQ(engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", 1), -1), 1);
-    EXPECT_TRUE(SaveSystem::GetVehicleUnlockStatus(1));
-    EXPECT_EQ(SaveSystem::TotalXP(), 10);
-    EXPECT_TRUE(Active(hud->vehicleUnlockPanelObj));
-    EXPECT_NE(dynamic_cast<CarController*>(Current()), nullptr);
-    EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), 1);
-    Click("HUD/VehicleUnlockPanel/Card/Close");
-
-    // A video closed before its end pays nothing.
-    SelectCard("Hoverboard");
-    Press("Purchase/WatchVideo");
-    Watch(false);
-    EXPECT_EQ(engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", 3), -1), 2);
-    EXPECT_EQ(Card(3)->AdCounterTxt()->text(), "2/3");
-    EXPECT_FALSE(SaveSystem::GetVehicleUnlockStatus(3));
-
-    // Vehicle 2: one of two; its counter is its own.
-    SelectCard("Scooty");
-    Press("Purchase/WatchVideo");
-    Watch(true);
-    EXPECT_EQ(engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", 2), -1), 1);
-    EXPECT_EQ(Card(2)->AdCounterTxt()->text(), "1/2");
-    EXPECT_FALSE(SaveSystem::GetVehicleUnlockStatus(2));
-    EXPECT_EQ(engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", 3), -1), 2);
-    EXPECT_EQ(SaveSystem::TotalXP(), 10);
-
-    // The third video of vehicle 3 unlocks it.
-    SelectCard("Hoverboard");
-    Press("Purchase/WatchVideo");
-    Watch(true);
-    EXPECT_EQ(engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", 3), -1), 3);
-    EXPECT_TRUE(SaveSystem::GetVehicleUnlockStatus(3));
-    EXPECT_EQ(SaveSystem::TotalXP(), 20);
-    EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), 3);
-    EXPECT_EQ(hud->vehicleUnlockPanelVehicleNametxt->text(), "Hoverboard\n50CC");
-    EXPECT_FALSE(Active(Card(3)->LockedIMGObj()));
-    EXPECT_TRUE(Active(Card(3)->UnlockedIMGObj()));
+    struct Step {
+        const char* what;
+        int vehicle;
+        bool toTheEnd;
+        bool unlocks;
+    } steps[] = {{"vehicle 1 needs one video", 1, true, true},
+                 {"closed before its end: nothing", 3, false, false},
+                 {"one of vehicle 2's two", 2, true, false},
+                 {"the third of vehicle 3's", 3, true, true}};
+    int counters[5] = {0, 0, 0, 2, 0};
+    int xp = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        SelectCard(kNames[st.vehicle]);
+        Press("Purchase/WatchVideo");
+        EXPECT_TRUE(Active(garage->videoNotAvailableTxtObj)) << "shown at every request";
+        Watch(st.toTheEnd);
+        if (st.toTheEnd) ++counters[st.vehicle];
+        if (st.unlocks) xp += 10;
+        for (int i = 1; i < 5; ++i) {
+            const int saved = engine::Prefs::GetInt(Key("UnlockCurrentSelectedVehicle", i), 0);
+            EXPECT_EQ(saved, counters[i]) << "each vehicle's own count, vehicle " << i;
+            if (!SaveSystem::GetVehicleUnlockStatus(i)) {
+                EXPECT_EQ(Card(i)->AdCounterTxt()->text(), std::to_string(counters[i]) + "/" + std::to_string(i));
+            }
+        }
+        EXPECT_EQ(SaveSystem::GetVehicleUnlockStatus(st.vehicle), st.unlocks);
+        EXPECT_EQ(SaveSystem::TotalXP(), xp) << "10 experience per unlock";
+        EXPECT_EQ(Active(hud->vehicleUnlockPanelObj), st.unlocks);
+        EXPECT_EQ(Active(Card(st.vehicle)->LockedIMGObj()), !st.unlocks);
+        EXPECT_EQ(Active(Card(st.vehicle)->UnlockedIMGObj()), st.unlocks);
+        if (st.unlocks) {
+            EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), st.vehicle) << "and equipped";
+            EXPECT_EQ(Current()->VehicleInfo(), garage->vehicleInfoSOList[st.vehicle]);
+            EXPECT_EQ(hud->vehicleUnlockPanelVehicleNametxt->text(), std::string(kVehicleNames[st.vehicle]) + "\n50CC");
+            Click("HUD/VehicleUnlockPanel/Card/Close");
+        }
+    }
 }
 
 TEST_F(GarageVideos, AVideoCountsForTheVehicleItWasAskedFor) {

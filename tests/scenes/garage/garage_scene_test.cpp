@@ -21,6 +21,7 @@
 #include "engine/ui/ui_dump.h"
 #include "engine/ui/ui_input.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "gameplay/Scenes.h"
 
 namespace {
@@ -56,12 +57,6 @@ struct GarageGame : GameFixture {
     }
     void RealSeconds(float s) {
         for (float t = 0; t < s; t += kDt) rt.Step(kDt);
-    }
-    void Tap(Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
     }
 };
 
@@ -129,9 +124,7 @@ TEST_F(GarageGame, AVideoClosedEarlyPaysNothingAndTheCarIsBoughtSpawnedAndRidden
 
     // Up to its door, in, and away up the street.
     MyCharacterController* courier = MyCharacterController::Instance();
-    courier->transform()->SetPosition(car->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
-    Seconds(0.5f);
-    Tap(Key::E);
+    StepUpAndEnter(*this, courier, car);
     Seconds(1.5f);
     ASSERT_TRUE(courier->IsSeated());
     EXPECT_TRUE(car->IsControlledByPlayer());
@@ -144,7 +137,7 @@ TEST_F(GarageGame, AVideoClosedEarlyPaysNothingAndTheCarIsBoughtSpawnedAndRidden
     input.FeedKey(Key::Space, true);
     rt.AdvanceUntil([&] { return car->CurrentSpeed() < 1.0f; }, 10, kDt);
     input.FeedKey(Key::Space, false);
-    Tap(Key::Q);
+    TapKey(*this, Key::Q);
     Seconds(1.0f);
     EXPECT_FALSE(courier->IsSeated());
 
