@@ -102,6 +102,11 @@ void VehicleSelection::SetAdCounter(int index, int count) {
 }
 
 void VehicleSelection::UpdateItems(const std::vector<VehicleInfoSO*>& vehicles) {
+    // The cards are built once; a second set-up would add a second row and spawn again.
+    if (!vehicleInfoSOList.empty()) {
+        MyCustomLogs::LogWarning("VehicleSelection => UpdateItems() the cards are built already");
+        return;
+    }
     if (!IsVehicleUnlocked(0)) IsVehicleUnlocked(0, true);
     engine::Transform* content = vehicleSelectionCardsContentTrans.get();
     if (!vehicleSelectionCardPrefab || !content)

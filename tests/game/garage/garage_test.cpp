@@ -69,6 +69,13 @@ TEST_F(Garage, AFreshInstallHasVehicleZeroUnlockedSelectedEquippedAndSpawned) {
     EXPECT_FALSE(Active(garage->purchaseBtnContentObj));
     EXPECT_FALSE(Active(garage->priceObj));
 
+    // A second set-up builds nothing more and spawns nothing again.
+    VehicleBase* first = Current();
+    garage->Initialize();
+    EXPECT_EQ(garage->vehicleSelectionCardList.size(), 5u);
+    EXPECT_EQ(garage->vehicleSelectionCardsContentTrans->childCount(), 5);
+    EXPECT_EQ(Current(), first);
+
     // The HUD's garage button opens it; its own button closes it.
     OpenGarage();
     EXPECT_TRUE(Shows(std::string(kPanel) + "/Cards/Content/Car/Name/Text text \"Car\""));
