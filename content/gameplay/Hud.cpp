@@ -102,7 +102,7 @@ void BuildFuelRefillPanel(GameObject* root, GameplayUIManager* hud) {
 // The time-out popup of one gender: the waiting customer, the caution while a vehicle is on loan,
 // a video for 60 s more or giving up.
 void BuildTimeOutPanel(GameObject* root, GameplayUIManager* hud, bool female) {
-    GameObject* panel = Popup(female ? "FemaleTimeOutPanel" : "MaleTimeOutPanel", root, "Time Is Up!", kWarn,
+    GameObject* panel = Popup(female ? "FemaleTimeOutPanel" : "MaleTimeOutPanel", root, "Time Is Up", kWarn,
                               Vec2(820, 480));
     GameObject* card = CardOf(panel);
     engine::Image* face = UiImage("Customer", card, Vec2(0.5f), Vec2(110, 110),
@@ -115,11 +115,11 @@ void BuildTimeOutPanel(GameObject* root, GameplayUIManager* hud, bool female) {
     engine::Text* caution = CardLine("Caution", card, Vec2(760, 50), Vec2(0, -45),
                                      "Giving up also returns the vehicle lent for this order", 28, kWarn);
     caution->gameObject()->transform()->parent()->gameObject()->SetActive(false);
-    engine::Button* more = UiButton("ExtendTime", card, Vec2(0.5f, 0), Vec2(340, 100), Vec2(-185, 90), kVideo,
+    engine::Button* more = UiButton("RewardedAdBtn", card, Vec2(0.5f, 0), Vec2(340, 100), Vec2(-185, 90), kVideo,
                                     "+60 s  Watch Video", 32);
     more->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelRewardedAdBtn(); });
     engine::Button* fail =
-        UiButton("GiveUp", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(185, 90), kBack, "Give Up", 34);
+        UiButton("OrderFailBtn", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(185, 90), kBack, "Give Up", 34);
     fail->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelOrderFailBtn(); });
     if (female) {
         hud->femaleTimeOutPanelObj = panel;
@@ -290,6 +290,10 @@ GameplayUIManager* BuildHud() {
         UiChild("Cash", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f), Vec2(680, 120), Vec2(0, -30));
     hud->orderCompletePanelCashTxt = UiLabel("OrderCompleteCashText", cashLine, "+ $00", 80,
                                              engine::TextAnchor::MiddleCenter, true);
+    // Confetti thrown up from behind the price each time the popup opens.
+    GameObject* confetti = UiChild("Confetti", completed->transform()->Find("Card")->gameObject(), Vec2(0.5f),
+                                   Vec2(10, 10), Vec2(0, -30));
+    confetti->AddComponent<engine::UIParticles>();
     hud->orderFailedPanelObj = Popup("OrderFailedPanel", root, "Order Failed", Color(0.95f, 0.35f, 0.3f, 1));
     hud->settingsPanel = BuildSettingsPopup(root);
     hud->rateUsHandler = BuildRateUsPopup(root);

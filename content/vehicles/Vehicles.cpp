@@ -17,6 +17,8 @@
 #include "gameplay/DataAssets.h"
 #include "gameplay/Sounds.h"
 #include "player/Courier.h"
+#include "Scripts/InteractableItemBase/InteractableItemPoints/DeliveryStorageInteractableBase/VanStorage.h"
+#include "vehicles/DeliveryGear.h"
 
 namespace content {
 
@@ -197,8 +199,8 @@ const engine::Template& MotorbikeTemplate() {
         Part("Tank", holder, Vec3(0, 0.92f, 0.95f), engine::Shape::Box, Vec3(0.36f, 0.24f, 0.5f), paint);
         Part("Saddle", holder, Vec3(0, 0.9f, 0.45f), engine::Shape::Box, Vec3(0.3f, 0.1f, 0.55f), dark);
         Part("Engine", holder, Vec3(0, 0.45f, 0.75f), engine::Shape::Box, Vec3(0.32f, 0.3f, 0.45f), chrome);
-        Part("FoodBox", holder, Vec3(0, 1.1f, -0.05f), engine::Shape::Box, Vec3(0.48f, 0.42f, 0.46f),
-             Color(0.95f, 0.62f, 0.1f));
+        AddFoodBox(holder, Vec3(0, 0.89f, -0.05f), Vec3(0.48f, 0.42f, 0.46f));
+        AddOrderPhone(holder, Vec3(0, 1.25f, 1.12f), Vec3(36, 0, 0), "phone_motorbike");
         Part("Fork", holder, Vec3(0, 0.75f, 1.32f), engine::Shape::Box, Vec3(0.08f, 0.8f, 0.08f), chrome,
              Vec3(-20, 0, 0));
 
@@ -266,6 +268,11 @@ void BuildCar(GameObject* root, const CarLook& look, VehicleInfoSO* info) {
     Part("Panel", door->transform(), Vec3(0, 0, -0.5f), engine::Shape::Box, Vec3(0.05f, b.y * 0.9f, 1.0f),
          look.paint);
     car->doorTrans = door->transform();
+    if (look.rideable) {
+        // The boot opens on two gates, van-style.
+        AddVanStorage(holder, Vec3(0, 0.45f + b.y * 0.5f, axle - b.z * 0.5f - 0.03f), b.x * 0.8f, b.y * 0.8f);
+        AddOrderPhone(holder, Vec3(-0.05f, 1.2f, axle + 0.7f), Vec3(30, 0, 0), "phone_car");
+    }
     GameObject* wheelNode = Node("SteeringWheel", holder, Vec3(-0.38f, 1.05f, axle + 0.45f));
     Part("Rim", wheelNode->transform(), Vec3(0), engine::Shape::Cylinder, Vec3(0.36f, 0.04f, 0.36f), dark,
          Vec3(70, 0, 0));
@@ -332,8 +339,8 @@ const engine::Template& ScooterTemplate() {
         Part("Body", holder, Vec3(0, 0.5f, 0.15f), engine::Shape::Box, Vec3(0.42f, 0.36f, 0.6f), paint);
         Part("Seat", holder, Vec3(0, 0.75f, 0.2f), engine::Shape::Box, Vec3(0.3f, 0.1f, 0.5f), cream);
         Part("Apron", holder, Vec3(0, 0.6f, 1.0f), engine::Shape::Box, Vec3(0.4f, 0.6f, 0.1f), paint, Vec3(-12, 0, 0));
-        Part("FoodBox", holder, Vec3(0, 0.98f, -0.15f), engine::Shape::Box, Vec3(0.42f, 0.36f, 0.4f),
-             Color(0.95f, 0.62f, 0.1f));
+        AddFoodBox(holder, Vec3(0, 0.8f, -0.15f), Vec3(0.42f, 0.36f, 0.4f));
+        AddOrderPhone(holder, Vec3(0, 1.12f, 0.98f), Vec3(40, 0, 0), "phone_scooter");
         GameObject* handle = Node("Handle", holder, Vec3(0, 1.0f, 1.02f));
         Part("Bar", handle->transform(), Vec3(0), engine::Shape::Box, Vec3(0.6f, 0.04f, 0.04f), dark);
         Part("Stem", handle->transform(), Vec3(0, -0.3f, 0.02f), engine::Shape::Box, Vec3(0.05f, 0.6f, 0.05f), dark);
@@ -389,6 +396,10 @@ const engine::Template& HoverboardTemplate() {
                          ->GetComponent<engine::MeshRenderer>();
         glow->emissive = true;
         glow->emissiveColor = Color(0.3f, 0.9f, 1.0f);
+        AddFoodBox(holder, Vec3(0, 0.29f, -0.12f), Vec3(0.3f, 0.26f, 0.26f));
+        Part("PhonePole", holder, Vec3(0, 0.65f, 0.8f), engine::Shape::Box, Vec3(0.03f, 0.8f, 0.03f),
+             Color(0.1f, 0.12f, 0.2f));
+        AddOrderPhone(holder, Vec3(0, 1.1f, 0.8f), Vec3(50, 0, 0), "phone_hoverboard");
         Anchor(seat->leftFootPosTrans, "LeftFoot", holder, Vec3(-0.15f, 0.3f, 0.35f));
         Anchor(seat->rightFootPosTrans, "RightFoot", holder, Vec3(0.15f, 0.3f, 0.2f));
         Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(0, 0.3f, 0.3f));
@@ -443,6 +454,10 @@ const engine::Template& HelicopterTemplate() {
         GameObject* door = Node("Door", holder, Vec3(-0.86f, 1.0f, 0.9f));
         Part("Panel", door->transform(), Vec3(0, 0, -0.5f), engine::Shape::Box, Vec3(0.05f, 1.2f, 1.0f), paint);
         heli->doorTrans = door->transform();
+        // The cargo hatch on the right-hand side, its gates opening outwards.
+        auto* hold = AddVanStorage(holder, Vec3(0.87f, 1.0f, -0.6f), 0.9f, 0.9f);
+        hold->transform()->SetLocalEulerAngles(Vec3(0, -90, 0));
+        AddOrderPhone(holder, Vec3(-0.1f, 1.25f, 1.15f), Vec3(30, 0, 0), "phone_helicopter");
 
         Anchor(seat->vehicleSeatPosTrans, "SeatPos", holder, Vec3(-0.4f, 0.55f, 0.5f));
         Anchor(seat->leftHandPosTrans, "LeftHand", holder, Vec3(-0.55f, 1.05f, 0.95f));

@@ -12,6 +12,7 @@ namespace {
 // The enabled cameras and lights of the current engine.
 struct Visuals {
     std::vector<MeshRenderer*> renderers;
+    std::vector<OutlineEffect*> outlines;
     std::vector<Camera*> cameras;
     std::vector<DirectionalLight*> lights;
     std::vector<PointLight*> pointLights;
@@ -35,6 +36,23 @@ void MeshRenderer::OnDisable() {
     if (slot_ < 0) return;
     auto& list = V().renderers;
     MeshRenderer* last = list.back();
+    list[static_cast<size_t>(slot_)] = last;
+    last->slot_ = slot_;
+    list.pop_back();
+    slot_ = -1;
+}
+
+const std::vector<OutlineEffect*>& OutlineEffect::Enabled() { return V().outlines; }
+void OutlineEffect::OnEnable() {
+    auto& list = V().outlines;
+    if (slot_ >= 0) return;
+    slot_ = static_cast<int>(list.size());
+    list.push_back(this);
+}
+void OutlineEffect::OnDisable() {
+    if (slot_ < 0) return;
+    auto& list = V().outlines;
+    OutlineEffect* last = list.back();
     list[static_cast<size_t>(slot_)] = last;
     last->slot_ = slot_;
     list.pop_back();

@@ -48,6 +48,24 @@ private:
     int slot_ = -1;
 };
 
+// A highlight drawn round the meshes of its object and its children while enabled: each mesh again,
+// a little larger, seen only from inside, so a rim of the colour shows round the silhouette.
+class OutlineEffect : public Component {
+public:
+    enum class Mode { OutlineAll, OutlineVisible, OutlineHidden, OutlineAndSilhouette, SilhouetteOnly };
+    Mode OutlineMode = Mode::OutlineAll;
+    float OutlineWidth = 2.0f;  // the rim grows by this many thousandths of a metre
+    Color OutlineColor = Color(1.0f, 0.85f, 0.1f, 1.0f);
+
+    // The current engine's enabled outlines, densely packed; order is not kept.
+    static const std::vector<OutlineEffect*>& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int slot_ = -1;
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -37,6 +37,7 @@ struct SceneRenderer::Item {
     float radius;
     bool castShadow;
     bool transparent;
+    bool outline = false;
 };
 
 struct SceneRenderer::Uniforms {
@@ -393,6 +394,44 @@ void SceneRenderer::Gather() {
         }
     }
     GatherTrails();
+    GatherOutlines();
+}
+
+void SceneRenderer::GatherOutlines() {
+    for (const OutlineEffect* o : OutlineEffect::Enabled())
+        if (!o->gameObject()->destroyRequested()) AddOutlineShells(o->transform(), *o, 0);
+}
+
+void SceneRenderer::AddOutlineShells(const Transform* t, const OutlineEffect& outline, int depth) {
+    if (!t->gameObject()->activeInHierarchy() || depth > 16) return;
+    if (const auto* r = t->gameObject()->GetComponent<MeshRenderer>(); r && r->enabled()) {
+        if (GpuMesh* mesh = MeshFor(*r); mesh && mesh->indexCount > 0) {
+            const Vec3 shape = ShapeScale(r->shape, r->size);
+            // The unit shapes span one across, so this grows each side by the width in millimetres.
+            const float grow = std::max(outline.OutlineWidth, 0.0f) * 0.002f;
+            const Vec3 size = shape + Vec3(grow);
+            const Mat4 model = glm::scale(glm::translate(t->localToWorldMatrix(), r->offset), size);
+            Item it;
+            it.mesh = mesh;
+            std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+            const Color c = outline.OutlineColor;
+            it.data.color[0] = c.r;
+            it.data.color[1] = c.g;
+            it.data.color[2] = c.b;
+            it.data.color[3] = 1;
+            it.data.glow[0] = c.r;
+            it.data.glow[1] = c.g;
+            it.data.glow[2] = c.b;
+            it.data.glow[3] = 1;
+            it.center = Vec3(model * Vec4(mesh->center, 1));
+            it.radius = mesh->radius * MaxScale(model);
+            it.castShadow = false;
+            it.transparent = false;
+            it.outline = true;
+            items_.push_back(it);
+        }
+    }
+    for (const Transform* child : t->children()) AddOutlineShells(child, outline, depth + 1);
 }
 
 void SceneRenderer::GatherTrails() {
@@ -431,6 +470,7 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye
     list.clear();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
+        if (it.outline != (pass == kOutline)) continue;
         if (pass == kShadow && (!it.castShadow || it.transparent)) continue;
         if (pass == kOpaque && it.transparent) continue;
         if (pass == kTransparent && !it.transparent) continue;
@@ -452,7 +492,7 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye
         runs.back().distance = std::min(runs.back().distance, glm::dot(d, d));
     }
     // Nearest first, so the depth test rejects hidden pixels before they are shaded.
-    if (pass == kOpaque)
+    if (pass == kOpaque || pass == kOutline)
         std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
 }
 
@@ -564,7 +604,10 @@ void SceneRenderer::Render(int width, int height) {
     }
     BuildPass(kOpaque, &camFrustum, camPos);
     BuildPass(kTransparent, &camFrustum, camPos);
-    stats_.culled = static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
+    BuildPass(kOutline, &camFrustum, camPos);
+    stats_.outlines = static_cast<int>(passItems_[kOutline].size());
+    stats_.culled = static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size() -
+                                     passItems_[kOutline].size());
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t bytes = upload_.size() * sizeof(Instance);
@@ -662,6 +705,14 @@ void SceneRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
 
     DrawRuns(kOpaque, false);
+    if (!runs_[kOutline].empty()) {
+        // Only the shells' inner faces: they show past the object's silhouette and hide behind it.
+        // The shapes are wound clockwise seen from outside, so GL's back faces are their outsides.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        DrawRuns(kOutline, false);
+        glDisable(GL_CULL_FACE);
+    }
     if (!runs_[kTransparent].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

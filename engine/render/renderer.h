@@ -19,6 +19,7 @@ struct RenderStats {
     int instances = 0;        // mesh renderers drawn by the camera
     int culled = 0;           // mesh renderers outside the camera's view
     int lamps = 0;            // point lights in use
+    int outlines = 0;         // outline shells drawn round highlighted objects
 };
 
 struct RendererSettings {
@@ -67,13 +68,16 @@ private:
         uint32_t first, count;
         float distance;  // squared, of the run's nearest instance from the camera
     };
-    enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kPassCount = 3 };
+    enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kOutline = 3, kPassCount = 4 };
 
     GpuMesh* Upload(const MeshData& data, GpuMesh* into);
     GpuMesh* MeshFor(const MeshRenderer& r);
     void Gather();
     // Skid marks: one flat strip per pair of trail points.
     void GatherTrails();
+    // The inside-out shells of the meshes under each enabled outline.
+    void GatherOutlines();
+    void AddOutlineShells(const Transform* t, const OutlineEffect& outline, int depth);
     void BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye);
     void DrawRuns(Pass pass, bool depthOnly);
     void CollectGarbage();

@@ -173,6 +173,8 @@ void UiPainter::PaintCanvas(const UISystem& ui, const Canvas& canvas) {
             PaintImage(*image, *rt, outline);
         } else if (const auto* text = dynamic_cast<const Text*>(g)) {
             PaintText(*text, *rt, outline);
+        } else if (const auto* particles = dynamic_cast<const UIParticles*>(g)) {
+            PaintParticles(*particles, *rt);
         }
         if (clip) dl_->PopClipRect();
         if (world_ && project_) {
@@ -217,6 +219,22 @@ void UiPainter::PaintImage(const Image& image, const RectTransform& rt, const Ou
     }
     DrawImageShape(image, rt, full, Pack(col), sprite, Vec2(0));
     ++stats_.images;
+}
+
+void UiPainter::PaintParticles(const UIParticles& ps, const RectTransform& rt) {
+    const Color tint = ps.drawColor();
+    const Vec2 centre = rt.screenRect().center();
+    const Vec2 scale = glm::abs(rt.screenScale());
+    for (int i = 0; i < ps.particleCount(); ++i) {
+        const UIParticles::Particle& p = ps.particle(i);
+        Color c = ps.colors.empty() ? Color::White() : ps.colors[static_cast<size_t>(p.colorIndex) % ps.colors.size()];
+        c = Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * ps.AlphaOf(p));
+        if (c.a <= 0) continue;
+        const Vec2 at = centre + p.position * scale, half = Vec2(p.size * 0.5f) * scale;
+        dl_->AddRectFilled(Im(ToWindow(Vec2(at.x - half.x, at.y + half.y))), Im(ToWindow(Vec2(at.x + half.x, at.y - half.y))),
+                           Pack(c));
+        ++stats_.particles;
+    }
 }
 
 void UiPainter::DrawImageShape(const Image& image, const RectTransform& rt, const Rect& full, uint32_t color,

@@ -19,6 +19,7 @@ class RectTransform;
 class Image;
 class Text;
 class Outline;
+class UIParticles;
 class Canvas;
 struct Rect;
 struct TextRun;
@@ -31,6 +32,7 @@ class Painter;
 struct UiPaintStats {
     int images = 0;
     int texts = 0;
+    int particles = 0;  // UI particles drawn
 };
 
 // Unwrapped size in canvas units of rich-text runs in the painter's fonts (the UI layout's text measure).
@@ -85,6 +87,7 @@ private:
     };
 
     void PaintImage(const Image& image, const RectTransform& rt, const Outline* outline);
+    void PaintParticles(const UIParticles& particles, const RectTransform& rt);
     void PaintText(const Text& text, const RectTransform& rt, const Outline* outline);
     // Draws the part `draw` of the element rect `full` (sprite coordinates follow `full`), turned about pivot.
     void FillRect(const Rect& draw, const Rect& full, float rotationDeg, Vec2 pivot, uint32_t color, const Sprite* sprite,

@@ -8,6 +8,7 @@
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/RateUsHandler.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AdsCaller.h"
 #include "Scripts/SettingsManager.h"
 #include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
@@ -27,9 +28,10 @@ namespace {
 
 constexpr float kTweenTime = 0.25f;
 
-// Riding the roster's vehicle comes with the vehicles; until then the courier is always on foot.
 bool PlayerDrivesTheRosterVehicle() {
-    return false;
+    VehicleManager* roster = VehicleManager::Instance();
+    VehicleBase* vehicle = roster ? roster->CurrentVehicleBase() : nullptr;
+    return vehicle && vehicle->IsControlledByPlayer();
 }
 
 void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
@@ -408,7 +410,10 @@ void GameplayUIManager::OrderTimeOutPanelOrderFailBtn() {
         else MyCustomLogs::LogWarning("GameplayUIManager => OrderTimeOutPanelOrderFailBtn() AdsCaller is missing");
     }
     CloseTimeOutPanels();
-    if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->OrderFailed();
+    // A popup left open after the order ended (delivered meanwhile) fails nothing: a second failure
+    // would start a second order loop.
+    OrderManagementSystem* o = OrderManagementSystem::Instance();
+    if (o && (o->CurrentPickUpInteractablePoint() || o->CurrentDropInteractablePoint())) o->OrderFailed();
 }
 
 void GameplayUIManager::SetGamePaused(bool paused) {

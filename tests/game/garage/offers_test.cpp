@@ -119,7 +119,8 @@ TEST_F(Offers, ARefillVideoPaysOnlyWhenWatchedToTheEnd) {
 // --- order time-out --------------------------------------------------------------------------------
 
 TEST_F(OffersNoAds, TheTimeOutPopupShowsTheCustomersGenderAndTheLoanCaution) {
-    SaveSystem::SetVehicleUnlockStatus(1, false);
+    // Nothing locked, so no vehicle is offered when the orders start.
+    for (int i = 1; i < 5; ++i) SaveSystem::SetVehicleUnlockStatus(i, true);
     Begin();
     struct Case {
         GenderType gender;
@@ -127,6 +128,7 @@ TEST_F(OffersNoAds, TheTimeOutPopupShowsTheCustomersGenderAndTheLoanCaution) {
     } cases[] = {{GenderType::Female, false}, {GenderType::Male, false}, {GenderType::Female, true},
                  {GenderType::Male, true}};
     for (const Case& c : cases) {
+        AcceptOrder(120);
         roster->tryNewVehicleIndex = 1;
         roster->SpawnVehicle(c.temporary ? 1 : 0, !c.temporary);
         const bool female = c.gender == GenderType::Female;
@@ -139,13 +141,18 @@ TEST_F(OffersNoAds, TheTimeOutPopupShowsTheCustomersGenderAndTheLoanCaution) {
         const auto& caution = female ? hud->femaleTimeOutCautionTxtObj : hud->maleTimeOutCautionTxtObj;
         EXPECT_EQ(Active(caution), c.temporary);
         const uint64_t back = Plays(&SoundManager::backOrCancelBtnSFX);
-        Click(std::string("HUD/") + (female ? "Female" : "Male") + "TimeOutPanel/Card/GiveUp");
+        Click(std::string("HUD/") + (female ? "Female" : "Male") + "TimeOutPanel/Card/OrderFailBtn");
         EXPECT_EQ(Plays(&SoundManager::backOrCancelBtnSFX), back + 1);
         EXPECT_FALSE(Active(hud->femaleTimeOutPanelObj));
         EXPECT_FALSE(Active(hud->maleTimeOutPanelObj));
         EXPECT_TRUE(Active(hud->orderFailedPanelObj)) << "giving up fails the order";
         Seconds(3.5f);
     }
+    // Left open after its order ended, the popup's give-up fails nothing more.
+    hud->ShowOrderTimeOutPanel(GenderType::Male);
+    Click("HUD/MaleTimeOutPanel/Card/OrderFailBtn");
+    EXPECT_FALSE(Active(hud->maleTimeOutPanelObj));
+    EXPECT_FALSE(Active(hud->orderFailedPanelObj));
 }
 
 TEST_F(Offers, GivingUpShowsAnInterstitialOnlyAfterTheTutorial) {
@@ -156,7 +163,7 @@ TEST_F(Offers, GivingUpShowsAnInterstitialOnlyAfterTheTutorial) {
         SaveSystem::SetCurrentTutorialStep(step);
         const int before = ads->interstitialRequests;
         hud->ShowOrderTimeOutPanel(GenderType::Male);
-        Click("HUD/MaleTimeOutPanel/Card/GiveUp");
+        Click("HUD/MaleTimeOutPanel/Card/OrderFailBtn");
         EXPECT_EQ(ads->interstitialRequests, before + (step == 13 ? 1 : 0)) << step;
         if (RewardedVideoUp() || Net().fullScreenAd()) Click("ServiceOverlay/TestAdPanel/CloseButton");
         Seconds(3.5f);
@@ -170,10 +177,10 @@ TEST_F(Offers, AWatchedVideoBuysSixtySecondsAndAStaleOneNothing) {
     AcceptOrder(3);
     rt.AdvanceUntil([&] { return Active(hud->maleTimeOutPanelObj); }, 5, kDt);
     ASSERT_TRUE(Active(hud->maleTimeOutPanelObj));
-    Click("HUD/MaleTimeOutPanel/Card/ExtendTime");
+    Click("HUD/MaleTimeOutPanel/Card/RewardedAdBtn");
     Watch(false);
     EXPECT_TRUE(Active(hud->maleTimeOutPanelObj)) << "closed early: no time";
-    Click("HUD/MaleTimeOutPanel/Card/ExtendTime");
+    Click("HUD/MaleTimeOutPanel/Card/RewardedAdBtn");
     Watch(true);
     EXPECT_FALSE(Active(hud->maleTimeOutPanelObj));
     EXPECT_EQ(hud->orderTimerText->text(), "01:00") << "a fresh 60 s countdown";
@@ -182,7 +189,7 @@ TEST_F(Offers, AWatchedVideoBuysSixtySecondsAndAStaleOneNothing) {
     orders->OrderFailed();
     AcceptOrder(2);
     rt.AdvanceUntil([&] { return Active(hud->maleTimeOutPanelObj); }, 4, kDt);
-    Click("HUD/MaleTimeOutPanel/Card/ExtendTime");
+    Click("HUD/MaleTimeOutPanel/Card/RewardedAdBtn");
     ASSERT_TRUE(RewardedVideoUp());
     RealSeconds(kRewardSeconds + 0.1f);
     Click("ServiceOverlay/TestAdPanel/CloseButton");
