@@ -1,5 +1,5 @@
-// The garage under Mesa's software renderer at 1280x720: the frame that opens it and the steady
-// frame with it open (UI layout and paint, allocations per frame), the same frames headless (layout
+// The menu's garage under Mesa's software renderer at 1280x720: the frame that opens the menu on it
+// and the steady frame with it open (UI layout and paint, allocations per frame), the same frames headless (layout
 // only), and the start-up cost of the vehicle pictures (copies of the templates, then their
 // portraits drawn by the renderer).
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
 #include "Scripts/Vehicle/VehicleManager.h"
@@ -40,6 +41,13 @@ struct GarageStage {
     GameplayUIManager* hud = nullptr;
     VehicleSelection* garage = nullptr;
 
+    // The menu opened straight on its garage tab, and closed again.
+    void Open() const {
+        hud->GetMainMenuManager()->OpenMenu();
+        hud->GetMainMenuManager()->OpenTab(MainMenuPanelType::VehicleSelection);
+    }
+    void Close() const { hud->GetMainMenuManager()->CloseMenu(); }
+
     explicit GarageStage(Engine& eng) {
         eng.ui().SetScreenSize(1280, 720);
         Physics::ResetLayers();
@@ -57,7 +65,7 @@ struct GarageStage {
         GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
         content::BuildSoundManager();
         hud = content::BuildHud();
-        garage = content::BuildGarage(hud);
+        garage = hud->vehicleSelection.get();
         GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
         auto* roster = GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();
         roster->vehicleBaseList = content::VehicleRoster();
@@ -86,7 +94,7 @@ void WarmUp(Engine& eng) {
     for (int i = 0; i < 3; ++i) Frame(eng);
 }
 
-// Each iteration times the frame that opens the garage; closing it again is not timed.
+// Each iteration times the frame that opens the menu on the garage; closing it again is not timed.
 void OpeningFrame(benchmark::State& state) {
     Engine eng = Engine::ForTest();
     GarageStage stage(eng);
@@ -94,11 +102,11 @@ void OpeningFrame(benchmark::State& state) {
     long allocs = 0;
     for (auto _ : state) {
         const long before = AllocCount();
-        stage.garage->Open();
+        stage.Open();
         Frame(eng);
         allocs += AllocCount() - before;
         state.PauseTiming();
-        stage.garage->Close();
+        stage.Close();
         Frame(eng);
         state.ResumeTiming();
     }
@@ -109,7 +117,7 @@ void SteadyFrame(benchmark::State& state, bool open = true) {
     Engine eng = Engine::ForTest();
     GarageStage stage(eng);
     WarmUp(eng);
-    if (open) stage.garage->Open();
+    if (open) stage.Open();
     for (int i = 0; i < 10; ++i) Frame(eng);
     long allocs = 0;
     for (auto _ : state) {
@@ -123,7 +131,7 @@ void SteadyFrame(benchmark::State& state, bool open = true) {
 
 void BM_GarageOpeningFrameWindowed(benchmark::State& state) { OpeningFrame(state); }
 void BM_GarageSteadyFrameWindowed(benchmark::State& state) { SteadyFrame(state); }
-// The same frame with the garage closed: what the open garage adds.
+// The same frame with the menu closed: what the open garage adds.
 void BM_GarageClosedFrameWindowed(benchmark::State& state) { SteadyFrame(state, false); }
 
 void BM_GarageOpeningFrameHeadless(benchmark::State& state) {

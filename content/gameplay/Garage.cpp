@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Scripts/DataAssets/VehicleInfoSO.h"
-#include "Scripts/GameplayUIManager.h"
 #include "Scripts/Vehicle/VehicleBase.h"
 #include "Scripts/VehicleSelection/VehicleSelection.h"
 #include "Scripts/VehicleSelection/VehicleSelectionCard.h"
@@ -22,8 +21,6 @@ using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vec2;
 
-const Color kDim(0, 0, 0, 0.6f);
-const Color kCard(0.08f, 0.1f, 0.14f, 0.97f);
 const Color kPanel(0.12f, 0.14f, 0.19f, 1.0f);
 const Color kRow(0.17f, 0.2f, 0.26f, 1.0f);
 const Color kAccent(0.98f, 0.62f, 0.12f, 1.0f);
@@ -131,6 +128,9 @@ VehicleSelection* BuildGaragePanel(GameObject* parent) {
     go->AddComponent<engine::Image>()->color = kPanel;
     auto* garage = go->AddComponent<VehicleSelection>();
     garage->panelObj = go;
+    garage->mainMenuPanelType = MainMenuPanelType::VehicleSelection;
+    // Set up by the menu's set-up, after the roster has registered its templates.
+    garage->autoInitialize = false;
     garage->vehicleSelectionCardPrefab = &CardTemplate();
 
     // The cards in a row that scrolls sideways once the roster outgrows it.
@@ -181,28 +181,6 @@ VehicleSelection* BuildGaragePanel(GameObject* parent) {
     garage->purchaseBtnContentObj = purchase;
     garage->notEnoughCashTxtObj = Notice("NotEnoughCash", buttons, "Not Enough Cash");
     garage->videoNotAvailableTxtObj = Notice("VideoNotAvailable", buttons, "Video Not Available");
-    return garage;
-}
-
-VehicleSelection* BuildGarage(GameplayUIManager* hud) {
-    GameObject* root = hud->gameObject();
-    engine::Image* dim = UiImage(kGarageName, root, Vec2(0.5f), Vec2(0), kDim);
-    dim->GetComponent<engine::RectTransform>()->Stretch();
-    GameObject* overlay = dim->gameObject();
-    // Under the prompt and the popups, which draw over it.
-    if (engine::Transform* prompt = root->transform()->Find("Prompt"))
-        overlay->transform()->SetSiblingIndex(prompt->GetSiblingIndex());
-    GameObject* card = UiImage("Card", overlay, Vec2(0.5f), Vec2(1300, 880), kCard)->gameObject();
-    PlacedText("Title", card, Vec2(0.5f, 1), Vec2(600, 80), Vec2(0, -55), "Garage", 48, TextAnchor::MiddleCenter, true);
-    engine::Button* close =
-        UiButton("Close", card, Vec2(1, 1), Vec2(90, 80), Vec2(-60, -55), Color(0.85f, 0.25f, 0.2f, 1), "X", 40);
-    GameObject* panels = UiChild("Panels", card, Vec2(0.5f, 0), Vec2(1240, 740), Vec2(0, 400));
-    VehicleSelection* garage = BuildGaragePanel(panels);
-    // Standing alone, the garage shows and hides the whole overlay.
-    garage->panelObj = overlay;
-    close->onClick.AddFor(garage, [garage] { garage->Close(); });
-    hud->vehicleSelection = garage;
-    overlay->SetActive(false);
     return garage;
 }
 

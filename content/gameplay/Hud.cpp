@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
 #include "gameplay/HudPopups.h"
+#include "gameplay/Menu.h"
 #include "player/Courier.h"
 #include "ui/UiParts.h"
 
@@ -250,7 +251,7 @@ GameplayUIManager* BuildHud() {
 
     // Left of the minimap, top right.
     engine::Button* garage = UiButton("VehicleSelection", controls, Vec2(1, 1), Vec2(150, 80), Vec2(-450, -60),
-                                      kButton, "Garage", 26);
+                                      kButton, "Menu", 26);
     Typed(garage, InteractableBtnType::VehicleSelection);
     garage->onClick.AddFor(hud, [hud] { hud->OpenMenu(); });
     engine::Button* settings =
@@ -275,6 +276,9 @@ GameplayUIManager* BuildHud() {
     hud->DropOff = UiLabel("Text", dropOff, "Drop Off", 34, engine::TextAnchor::MiddleCenter, true);
     hud->DropOff->color = Color(0.95f, 0.75f, 0.15f, 1);
     hud->DropOff->gameObject()->SetActive(false);
+
+    // The in-game menu covers the HUD's controls; prompts and popups draw over it.
+    BuildMenu(root, hud);
 
     // The prompt line in the middle, above the courier.
     engine::Image* prompt = UiImage("Prompt", root, Vec2(0.5f), Vec2(1000, 70), kPanel, Vec2(0, 220));

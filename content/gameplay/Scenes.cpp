@@ -228,7 +228,6 @@ void BuildGameplayScene() {
         vehicleSpawn = fallback->transform();
     }
     roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
-    BuildGarage(hud);
     RequestVehiclePictures();
 
     BuildFirstDeliveryCutScene();

@@ -10,6 +10,7 @@
 
 #include "engine/render/gl.h"
 #include "engine/render/painter.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
@@ -93,6 +94,7 @@ bool UiPainter::RegisterSprite(const std::string& name, int width, int height, c
     if (!s.texture) glGenTextures(1, &s.texture);
     s.width = width;
     s.height = height;
+    s.libraryVersion = 0;
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -117,12 +119,22 @@ bool UiPainter::LoadSprite(const std::string& name, const std::string& path, std
     return ok;
 }
 
-bool UiPainter::HasSprite(std::string_view name) const { return FindSprite(name) != nullptr; }
+bool UiPainter::HasSprite(std::string_view name) const {
+    return !name.empty() && (sprites_.find(name) != sprites_.end() || SpriteLibrary::Find(name));
+}
 
-const UiPainter::Sprite* UiPainter::FindSprite(std::string_view name) const {
+const UiPainter::Sprite* UiPainter::FindSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+    if (it != sprites_.end() && it->second.libraryVersion == 0) return &it->second;
+    const SpritePixels* made = SpriteLibrary::Find(name);
+    if (!made) return it == sprites_.end() ? nullptr : &it->second;
+    if (it != sprites_.end() && it->second.libraryVersion == made->version) return &it->second;
+    const std::string key(name);
+    if (!RegisterSprite(key, made->width, made->height, made->rgba.data())) return nullptr;
+    Sprite& s = sprites_[key];
+    s.libraryVersion = made->version;
+    return &s;
 }
 
 void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight) {

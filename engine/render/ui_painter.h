@@ -55,6 +55,7 @@ public:
     void PaintCanvasInto(const UISystem& ui, const Canvas& canvas, Painter& painter, ImDrawList* list);
 
     // Sprites by name: RGBA pixels, top row first. Needs the GL context; replaces one of the same name.
+    // A name not registered here is looked up in engine::SpriteLibrary when first drawn.
     bool RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba);
     // A PNG file as a sprite; false with a reason when it cannot be read.
     bool LoadSprite(const std::string& name, const std::string& path, std::string& error);
@@ -70,6 +71,7 @@ private:
         uint32_t texture = 0;
         int width = 0, height = 0;
         bool owned = true;  // made here, freed here
+        uint64_t libraryVersion = 0;  // uploaded from the sprite library at this version (0: not from it)
     };
     // A word, a run of spaces or a line break, laid out on a line.
     struct Piece {
@@ -96,7 +98,8 @@ private:
     void DrawImageShape(const Image& image, const RectTransform& rt, const Rect& full, uint32_t color,
                         const Sprite* sprite, Vec2 offset);
     void DrawTextLines(const Text& text, Vec2 offset, const uint32_t* overrideColor);
-    const Sprite* FindSprite(std::string_view name) const;
+    // Uploads a library picture on first use (and again when it was replaced).
+    const Sprite* FindSprite(std::string_view name);
     void PaintCanvas(const UISystem& ui, const Canvas& canvas);
     // Screen canvases: UI pixels (y up) to window pixels (y down). World canvases are drawn in canvas units
     // with y flipped, then each vertex is projected through the canvas's camera.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/RateUsHandler.h"
@@ -19,7 +20,6 @@
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
 #include "Scripts/Vehicle/VehicleBase.h"
 #include "Scripts/Vehicle/VehicleManager.h"
-#include "Scripts/VehicleSelection/VehicleSelection.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
 #include "engine/ui/ui_tween.h"
@@ -94,8 +94,8 @@ void GameplayUIManager::SetTotalCashEarn(int value) {
 engine::Routine GameplayUIManager::Initialize() {
     AddHandlers();
     RegisterButtons();
-    // The menu overlay's set-up joins here once the menu exists; the garage's spawns the equipped vehicle.
-    if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
+    if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
+    else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -286,11 +286,24 @@ void GameplayUIManager::CloseSettingsPanel() {
 }
 void GameplayUIManager::OpenMenu() {
     Play(&SoundManager::BtnClickSFX);
-    // Until the menu overlay is built, its button opens the garage itself.
-    if (VehicleSelection* garage = vehicleSelection.get()) garage->Open();
-    else MyCustomLogs::LogWarning("GameplayUIManager => OpenMenu() there is no garage");
+    if (MainMenuManager* menu = mainMenuManager.get()) menu->OpenMenu();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenMenu() mainMenuManager is missing");
 }
 
+MainMenuManager* GameplayUIManager::GetMainMenuManager() const {
+    return mainMenuManager.get();
+}
+
+void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
+    if (rewardType != RewardType::Cash) return;
+    // A reward never takes cash away, whatever the data says.
+    if (rewardValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => SetReward() a negative reward is ignored");
+        return;
+    }
+    SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), rewardValue));
+    SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
+}
 
 // ---- rewarded offers and vehicle popups ----------------------------------------------------------
 

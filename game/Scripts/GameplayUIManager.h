@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/DataAssets/AchievementTypeSO/RewardType.h"
 #include "Scripts/InteractableBtnType.h"
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
@@ -15,6 +16,7 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 
+class MainMenuManager;
 class OrderInfoSO;
 class RateUsHandler;
 class SettingsPanel;
@@ -64,7 +66,7 @@ public:
     engine::Ref<engine::Text> DropOff;
     engine::Ref<SettingsPanel> settingsPanel;
     engine::Ref<RateUsHandler> rateUsHandler;
-    engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
+    engine::Ref<VehicleSelection> vehicleSelection;  // the menu's garage panel; its set-up spawns the equipped vehicle
     engine::Ref<engine::Image> fuelFillIMG;
     engine::Ref<engine::GameObject> fuelRefillPanelObj;
     engine::Ref<engine::Image> vehicleUnlockPanelVehicleIMG;
@@ -77,6 +79,7 @@ public:
     engine::Ref<engine::GameObject> tryNewVehicleForNextPanelObj;
     engine::Ref<engine::Image> tryNewVehicleIMG;
     engine::Ref<engine::Text> tryNewVehicleNameTxt;
+    engine::Ref<MainMenuManager> mainMenuManager;
 
     // Run-time state (all start false).
     bool showTimerTxt = false;
@@ -93,10 +96,14 @@ public:
     int TotalCashEarn() const;
     void SetTotalCashEarn(int value);
 
+    MainMenuManager* GetMainMenuManager() const;
+    // An achievement's reward: cash is added to the wallet and to the lifetime earnings.
+    void SetReward(RewardType rewardType, int rewardValue);
+
     bool ShowTimerTxt() const { return showTimerTxt; }
     void SetShowTimerTxt(bool value);
 
-    // Start-up: handlers, button registry, header values, ad-badge loop.
+    // Start-up: handlers, button registry, the menu's set-up, header values, ad-badge loop.
     engine::Routine Initialize();
 
     // Shows (scale one) or hides (scale zero) the registered button of a type; the last argument is unused.

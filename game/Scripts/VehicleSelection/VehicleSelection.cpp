@@ -75,15 +75,7 @@ void VehicleSelection::Initialize() {
     } else {
         UpdateItems(roster->VehicleInfos());
     }
-    Close();
-}
-
-void VehicleSelection::Open() {
-    SetActive(panelObj.get(), true);
-}
-
-void VehicleSelection::Close() {
-    SetActive(panelObj.get(), false);
+    MainMenuPanelTypeBaseClass::Initialize();
 }
 
 VehicleSelectionCard* VehicleSelection::Card(int index) const {

@@ -1,9 +1,11 @@
 #pragma once
-// The garage: a card per roster vehicle, the detail area of the selected one, and equip, buy with cash
-// and unlock by rewarded videos. Its set-up spawns the saved equipped vehicle, the scene's first.
+// The garage tab of the menu: a card per roster vehicle, the detail area of the selected one, and
+// equip, buy with cash and unlock by rewarded videos. Its set-up spawns the saved equipped vehicle,
+// the scene's first.
 #include <string>
 #include <vector>
 
+#include "Scripts/MainMenu/MainMenuPanelTypeBaseClass.h"
 #include "engine/core/object.h"
 #include "engine/core/template.h"
 #include "engine/ui/ui.h"
@@ -11,12 +13,9 @@
 class VehicleInfoSO;
 class VehicleSelectionCard;
 
-class VehicleSelection : public engine::Component {
+class VehicleSelection : public MainMenuPanelTypeBaseClass {
 public:
     static constexpr int kUnlockXP = 10;
-
-    // Shown while the garage is open.
-    engine::Ref<engine::GameObject> panelObj;
 
     const engine::Template* vehicleSelectionCardPrefab = nullptr;
     engine::Ref<engine::Transform> vehicleSelectionCardsContentTrans;
@@ -48,10 +47,8 @@ public:
     // The videos that unlock vehicle k: k.
     static int VideosToUnlock(int index) { return index; }
 
-    // The cards from the roster, then closed.
-    virtual void Initialize();
-    virtual void Open();
-    virtual void Close();
+    // The cards from the roster, then the base's set-up (closed).
+    void Initialize() override;
 
     // One card per roster vehicle in roster order (tuning assets; none where a vehicle is missing),
     // then the saved equipped vehicle is selected, equipped and spawned.

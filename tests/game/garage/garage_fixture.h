@@ -35,7 +35,7 @@
 
 struct GarageScene : GameFixture {
     static constexpr float kRewardSeconds = 1.0f;
-    static constexpr const char* kPanel = "HUD/Garage/Card/Panels/VehicleSelection";
+    static constexpr const char* kPanel = "HUD/Menu/Card/Panels/VehicleSelection";
 
     engine::InputSystem& input = eng.input();
     content::Courier courier;
@@ -78,7 +78,7 @@ struct GarageScene : GameFixture {
         engine::GameObject* start = engine::GameObject::Create("SpawnPos");
         courier = content::BuildCourier(start->transform(), engine::Vec3(0), engine::Quat(1, 0, 0, 0));
         hud = content::BuildHud();
-        garage = content::BuildGarage(hud);
+        garage = hud->vehicleSelection.get();
         engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
         inventory = engine::GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
         sound = content::BuildSoundManager();
@@ -128,7 +128,11 @@ struct GarageScene : GameFixture {
         ASSERT_TRUE(engine::UIInputBridge::ScriptClick(eng.ui(), path)) << path;
         Frames(2);
     }
-    void OpenGarage() { Click("HUD/Controls/VehicleSelection"); }
+    // The menu from the HUD's button, then its garage tab.
+    void OpenGarage() {
+        Click("HUD/Controls/VehicleSelection");
+        Click("HUD/Menu/Card/Tabs/GarageTab");
+    }
     void SelectCard(const std::string& vehicle) { Click(std::string(kPanel) + "/Cards/Content/" + vehicle); }
     void Press(const char* button) { Click(std::string(kPanel) + "/Detail/Buttons/" + button); }
 

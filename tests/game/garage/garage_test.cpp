@@ -76,10 +76,10 @@ TEST_F(Garage, AFreshInstallHasVehicleZeroUnlockedSelectedEquippedAndSpawned) {
     EXPECT_EQ(garage->vehicleSelectionCardsContentTrans->childCount(), 5);
     EXPECT_EQ(Current(), first);
 
-    // The HUD's garage button opens it; its own button closes it.
+    // The menu's garage tab opens it; the menu's close button closes it.
     OpenGarage();
     EXPECT_TRUE(Shows(std::string(kPanel) + "/Cards/Content/Car/Name/Text text \"Car\""));
-    Click("HUD/Garage/Card/Close");
+    Click("HUD/Menu/Card/Header/Close");
     EXPECT_FALSE(Active(garage->panelObj));
 }
 

@@ -1,4 +1,4 @@
-// The garage through a whole game from its first scene on a fresh store, pressed through the UI and
+// The menu's garage through a whole game from its first scene on a fresh store, pressed through the UI and
 // ridden with the keys: a video for the car closed early pays nothing, and once the cash allows (set
 // with the prefs command, as `courier prefs set TotalCash int 180` does) the car is bought, spawned
 // where the motorbike stood, and ridden away.
@@ -30,7 +30,7 @@ using engine::Key;
 using engine::Vec3;
 namespace svc = engine::services;
 
-constexpr const char* kPanel = "HUD/Garage/Card/Panels/VehicleSelection";
+constexpr const char* kPanel = "HUD/Menu/Card/Panels/VehicleSelection";
 
 struct GarageGame : GameFixture {
     engine::InputSystem& input = eng.input();
@@ -76,8 +76,9 @@ TEST_F(GarageGame, AVideoClosedEarlyPaysNothingAndTheCarIsBoughtSpawnedAndRidden
     const Vec3 spawn = engine::GameObject::Find(city::kVehicleSpawnName)->transform()->position();
     EXPECT_EQ(SaveSystem::TotalCash(), 0);
 
-    // The garage from the HUD: the car's card shows it locked, a video short of its price.
+    // The garage from the HUD's menu: the car's card shows it locked, a video short of its price.
     Click("HUD/Controls/VehicleSelection");
+    Click("HUD/Menu/Card/Tabs/GarageTab");
     ASSERT_TRUE(Shows(std::string(kPanel) + "/Cards/Content/Car/Locked/Label text \"LOCKED\""));
     EXPECT_TRUE(Shows(std::string(kPanel) + "/Cards/Content/Car/Locked/Videos/AdCounter text \"0/1\""));
     Click(std::string(kPanel) + "/Cards/Content/Car");
@@ -98,13 +99,15 @@ TEST_F(GarageGame, AVideoClosedEarlyPaysNothingAndTheCarIsBoughtSpawnedAndRidden
     EXPECT_FALSE(SaveSystem::GetVehicleUnlockStatus(1));
     EXPECT_EQ(engine::Prefs::GetInt("UnlockCurrentSelectedVehicle1", 0), 0);
     EXPECT_TRUE(Shows(std::string(kPanel) + "/Cards/Content/Car/Locked/Videos/AdCounter text \"0/1\""));
-    Click("HUD/Garage/Card/Close");
+    Click("HUD/Menu/Card/Header/Close");
 
     // The cash of the price, set through the prefs command on the running game's store.
     std::ostringstream out, err;
     ASSERT_EQ(engine::RunPrefsCommand(engine::Prefs::Store(), {"set", "TotalCash", "int", "180"}, out, err), 0)
         << err.str();
     Click("HUD/Controls/VehicleSelection");
+    Click("HUD/Menu/Card/Tabs/GarageTab");
+    Click(std::string(kPanel) + "/Cards/Content/Car");
     Click(std::string(kPanel) + "/Detail/Buttons/Purchase/Buy");
     EXPECT_EQ(SaveSystem::TotalCash(), 0) << "exactly the price";
     EXPECT_EQ(SaveSystem::TotalXP(), 10);
@@ -113,8 +116,8 @@ TEST_F(GarageGame, AVideoClosedEarlyPaysNothingAndTheCarIsBoughtSpawnedAndRidden
     EXPECT_TRUE(Shows("HUD/VehicleUnlockPanel/Card/Name/Text text \"Car\\n50CC\"")) << Screen();
     EXPECT_TRUE(Shows("HUD/Header/Cash/CashText text \"$00\""));
     Click("HUD/VehicleUnlockPanel/Card/Close");
-    Click("HUD/Garage/Card/Close");
-    EXPECT_EQ(Screen().find("HUD/Garage/"), std::string::npos) << "the garage is closed";
+    Click("HUD/Menu/Card/Header/Close");
+    EXPECT_EQ(Screen().find("HUD/Menu/"), std::string::npos) << "the menu is closed";
 
     // The car stands where the motorbike stood.
     auto* car = dynamic_cast<CarController*>(roster->CurrentVehicleBase());

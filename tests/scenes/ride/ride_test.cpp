@@ -2,6 +2,7 @@
 // spawn point, gets on, rides along the street, brakes and gets off again.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Scripts/CameraSwitcher.h"
 #include "Scripts/Character/CharacterAnimationHandler.h"
@@ -10,6 +11,7 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/NPCBase/NPCManager.h"
+#include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/Vehicle/BikeController.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
@@ -153,6 +155,15 @@ TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
         EXPECT_EQ(SaveSystem::GetVehicleUnlockStatus(index), index == 0) << "a fresh install has only vehicle 0";
     MyCharacterController* courier = MyCharacterController::Instance();
     engine::Transform* spawn = engine::GameObject::Find(city::kVehicleSpawnName)->transform();
+    // These rides are about the vehicles, not about what stands in the street: the walkers go back to
+    // the pool and no more come, so where they happen to be (it moves with any change to the start-up's
+    // timing) never tips a vehicle over.
+    NPCManager* walkers = NPCManager::Instance();
+    ASSERT_NE(walkers, nullptr);
+    walkers->gameObject()->SetActive(false);
+    const std::vector<engine::Ref<NPCBase>> out = walkers->activeSpawnedNPCObjList;  // returning may edit the list
+    for (const auto& walker : out)
+        if (NPCBase* w = walker.get(); w && w->objectToPool) w->objectToPool->ReturnToPool();
     for (int index = 0; index < 5; ++index) {
         SCOPED_TRACE(roster->VehicleBaseList()[static_cast<size_t>(index)]->name());
         // Away from the old one while it is swapped, then up to the new one.

@@ -1,4 +1,4 @@
-// The garage and the offers in a real window: the cards with the vehicles' pictures and the detail
+// The menu's garage and the offers in a real window: the cards with the vehicles' pictures and the detail
 // area, the vehicle-unlocked popup after a purchase, and the offer of a locked vehicle when an order
 // starts; pressed through the UI as a player would.
 #include <unistd.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kPanel = "HUD/Garage/Card/Panels/VehicleSelection";
+constexpr const char* kPanel = "HUD/Menu/Card/Panels/VehicleSelection";
 
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // window pixels, y down
@@ -43,11 +43,12 @@ public:
             const char* path;
         };
         static const std::vector<Press> presses = {
-            {9.0, "HUD/Controls/VehicleSelection"},
-            {9.5, "HUD/Garage/Card/Panels/VehicleSelection/Cards/Content/Scooty"},
-            {10.3, "HUD/Garage/Card/Panels/VehicleSelection/Detail/Buttons/Purchase/Buy"},
+            {8.8, "HUD/Controls/VehicleSelection"},
+            {9.0, "HUD/Menu/Card/Tabs/GarageTab"},
+            {9.5, "HUD/Menu/Card/Panels/VehicleSelection/Cards/Content/Scooty"},
+            {10.3, "HUD/Menu/Card/Panels/VehicleSelection/Detail/Buttons/Purchase/Buy"},
             {11.3, "HUD/VehicleUnlockPanel/Card/Close"},
-            {11.5, "HUD/Garage/Card/Close"},
+            {11.5, "HUD/Menu/Card/Header/Close"},
         };
         while (step < static_cast<int>(presses.size()) && t >= presses[step].at)
             engine::UIInputBridge::ScriptClick(engine::Engine::Current().ui(), presses[step++].path);
