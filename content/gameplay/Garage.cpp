@@ -9,6 +9,7 @@
 #include "engine/core/template.h"
 #include "engine/core/visual.h"
 #include "engine/ui/ui.h"
+#include "gameplay/MenuLook.h"
 #include "ui/UiParts.h"
 #include "vehicles/Vehicles.h"
 
@@ -20,21 +21,12 @@ using engine::Color;
 using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vec2;
+using namespace menu_look;
 
-const Color kPanel(0.12f, 0.14f, 0.19f, 1.0f);
-const Color kRow(0.17f, 0.2f, 0.26f, 1.0f);
-const Color kAccent(0.98f, 0.62f, 0.12f, 1.0f);
-const Color kGreen(0.3f, 0.75f, 0.4f, 1.0f);
 const Color kVideo(0.2f, 0.45f, 0.85f, 1.0f);
-const Color kMuted(0.65f, 0.68f, 0.75f, 1.0f);
 const Color kPicture(0.22f, 0.26f, 0.33f, 1.0f);
 
 constexpr int kPictureWidth = 512, kPictureHeight = 320;
-
-engine::Text* PlacedText(const char* name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, std::string_view text,
-                         float fontSize, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    return UiLabel("Text", UiChild(name, parent, anchor, size, pos), text, fontSize, align, bold);
-}
 
 // A vehicle picture on a light ground, so a dark body still reads.
 engine::Image* Picture(GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
