@@ -221,6 +221,10 @@ GameplayUIManager* BuildHud() {
                                          InteractableBtnType::ResetVehicle);
     reset->onClick.AddFor(hud, [hud] { hud->ResetVehicle(); });
 
+    // On foot and on the motorbike alike (a car hides it), so outside both groups.
+    ActionButton("CameraSwitch", controls, Vec2(1, 0), Vec2(-450, 330), "Camera", "CameraSwitch",
+                 InteractableBtnType::CameraSwitch, Color(0.3f, 0.5f, 0.9f, 0.7f));
+
     GameObject* bike = Group("BikeControls", controls, false);
     hud->bikeControlsTrans = bike->transform();
     ActionButton("BikeGas", bike, Vec2(1, 0), Vec2(-150, 180), "Gas", nullptr, InteractableBtnType::BikeGas,

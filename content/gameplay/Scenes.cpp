@@ -34,6 +34,7 @@
 #include "gameplay/MiniMap.h"
 #include "gameplay/ObjectiveMarker.h"
 #include "gameplay/Sounds.h"
+#include "gameplay/Tutorial.h"
 #include "npc/Pedestrians.h"
 #include "player/Courier.h"
 #include "services/ServicesRoot.h"
@@ -197,6 +198,7 @@ void BuildGameplayScene() {
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
     GameplayUIManager* hud = BuildHud();
+    BuildTutorial(hud);
     if (cityData) BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();

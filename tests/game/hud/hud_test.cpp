@@ -502,13 +502,14 @@ TEST_F(Hud, TheLayoutStaysUsableFromFourThirdsToUltraWide) {
         "HUD/Controls/VehicleControls/LeftBtn",     "HUD/Controls/VehicleControls/RightBtn",
         "HUD/Controls/VehicleControls/ResetVehicle", "HUD/Controls/BikeControls/BikeGas",
         "HUD/Controls/BikeControls/BikeReverse",    "HUD/Controls/BikeControls/Wheelie",
+        "HUD/Controls/CameraSwitch",
         "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
         "HUD/Controls/Settings",                    "HUD/Header",
         "HUD/OrderTimer",                           "HUD/Direction",
         "MiniMap/MiniMapCanvas/MiniMapDisplay"};
     const std::vector<std::string> walking = {
         "HUD/Controls/PlayerControls/JoyStick",     "HUD/Controls/PlayerControls/EnterVehicle",
-        "HUD/Controls/PlayerControls/PickNDrop",    "HUD/Controls/PlayerControls/CameraSwitch",
+        "HUD/Controls/PlayerControls/PickNDrop",    "HUD/Controls/CameraSwitch",
         "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
         "HUD/Controls/Settings",                    "HUD/Header",
         "HUD/OrderTimer",                           "HUD/Direction",

@@ -128,9 +128,16 @@ TEST_F(StartUp, EachReportFollowsItsStepsRoutine) {
 TEST_F(StartUp, TutorialNotCompleteRunsItsSetUpBeforeTheLastReport) {
     SaveSystem::SetCurrentTutorialStep(0);
     MakePanel();
+    bool stepShownAtLastReport = false;
+    subs.push_back(panel->onAssetReported.Add([&](const std::string& step, const std::string&) {
+        if (step == "Loading: Everything Is Loaded Successfully")
+            stepShownAtLastReport = TutorialHandler::Instance() && TutorialHandler::Instance()->StepRunning();
+    }));
     Build();
     RunUntilInitialised();
-    EXPECT_EQ(log.Count("GameplayManager => StartUp() TutorialHandler is missing"), 1);
+    EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
+    EXPECT_EQ(log.Count("currentTutorialStepType == Swipe"), 1);
+    EXPECT_TRUE(stepShownAtLastReport);
     EXPECT_EQ(trace[8], "Loading: Everything Is Loaded Successfully Loading... 100%");
 }
 

@@ -181,7 +181,12 @@ TEST_F(Ride, EveryRosterVehicleIsEnteredRiddenStoppedAndLeft) {
         const bool flies = v->GetVehicleType() == VehicleType::Helicopter;
 
         courier->transform()->SetPosition(v->VehicleCornersTransList().back()->position() + Vec3(0, 0.05f, 0));
+        // Half a second beside it, longer if the scan has not found the enter point by then (a parked
+        // helicopter still sways on its skids).
+        const double besideSince = engine::Time::time();
         Seconds(0.5f);
+        rt.AdvanceUntil([&] { return EnterExitVehicleManager::Instance()->CurrentVehicleBase() == v; }, 3, kDt);
+        if (engine::Time::time() - besideSince > 0.6) Seconds(0.2f);
         Tap(Key::E);
         Seconds(1.0f);
         ASSERT_TRUE(courier->IsSeated());
