@@ -48,7 +48,9 @@ void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
         npcs->SpawnWalkingNPCsAroundPlayer(true);
     rt.Advance(2.0f);
     const long before = AllocCount();
+    SetAllocTrace(AllocTraceWanted());
     for (auto _ : state) rt.Step(1.0f / 60);
+    SetAllocTrace(false);
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocCount() - before) /
                                                         static_cast<double>(state.iterations()));
     state.counters["walkers"] = static_cast<double>(npcs->activeSpawnedNPCObjList.size());

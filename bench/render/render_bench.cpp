@@ -11,7 +11,12 @@
 #include <string>
 #include <ctime>
 
+#include "Scripts/Character/Controller/MyCharacterController.h"
+#include "Scripts/GameplayUIManager.h"
+#include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MiniMapHandler.h"
+#include "Scripts/OrderManagementSystem.h"
 #include "city/city_builder.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/log.h"
@@ -26,12 +31,16 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "gameplay/DataAssets.h"
+#include "gameplay/Hud.h"
 #include "gameplay/MiniMap.h"
+#include "gameplay/Sounds.h"
 
 using namespace engine;
 using namespace engine::render;
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/window_bench.h"
 
 namespace {
 
@@ -219,6 +228,70 @@ void BM_CityStreetNoShadows(benchmark::State& state) {
     g_window->renderer().settings.shadows = true;
 }
 
+// The gameplay HUD with its menu, as the gameplay scene builds them, set up and open on a tab, over an
+// empty scene: beside BM_EmptyScene the figures are the UI's (the game's frame, layout and paint).
+MainMenuManager* BuildOpenMenu(Engine& eng, MainMenuPanelType tab) {
+    AddCamera(Vec3(0, 2, 0), Vec3(0, 2, 10));
+    auto* inventory = GameObject::Create("InventoryManager")->AddComponent<InventoryManager>();
+    inventory->avatarIMGList = content::Data().avatars;
+    content::BuildSoundManager();
+    GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
+    GameObject::Create("Player")->AddComponent<MyCharacterController>()->heroStats = content::Data().hero;
+    GameplayUIManager* hud = content::BuildHud();
+    const RoutineHandle setUp = hud->StartCoroutine(hud->Initialize());
+    while (!setUp.done()) eng.Step(1.0f / 60.0f);
+    MainMenuManager* menu = hud->GetMainMenuManager();
+    menu->OpenMenu();
+    menu->OpenTab(tab);
+    return menu;
+}
+
+// The steady frame with the menu open: scene, UI layout and paint.
+void MenuSteady(benchmark::State& state, MainMenuPanelType tab, const char* name) {
+    Engine eng = Engine::ForTest();
+    BuildOpenMenu(eng, tab);
+    RunFrames(state, eng, name);
+    state.counters["uiDrawList"] = static_cast<double>(eng.ui().drawList().size());
+}
+void BM_MenuSteadyFrameProfile(benchmark::State& state) { MenuSteady(state, MainMenuPanelType::UserPanel, "menu-profile"); }
+void BM_MenuSteadyFrameLeaderBoard(benchmark::State& state) {
+    MenuSteady(state, MainMenuPanelType::LeaderBoard, "menu-leaderboard");
+}
+
+// The frame in which the menu opens (the HUD's button, the profile tab's refresh, its layout and paint),
+// each time from a closed menu.
+void BM_MenuOpeningFrame(benchmark::State& state) {
+    Engine eng = Engine::ForTest();
+    MainMenuManager* menu = BuildOpenMenu(eng, MainMenuPanelType::UserPanel);
+    for (int i = 0; i < 3; ++i) g_window->Frame(eng, 1.0f / 60.0f);  // pictures uploaded, buffers grown
+    long allocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        menu->CloseMenu();
+        g_window->Frame(eng, 1.0f / 60.0f);
+        g_window->Finish();
+        state.ResumeTiming();
+        const long before = AllocCount();
+        GameplayUIManager::Instance()->OpenMenu();  // the HUD's button
+        g_window->Frame(eng, 1.0f / 60.0f);
+        g_window->Finish();
+        allocs += AllocCount() - before;
+    }
+    state.counters["allocsPerOpening"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+// The same menu's steady frame without a renderer: the game's frame and the UI layout alone.
+void BM_MenuSteadyFrameLayoutOnly(benchmark::State& state) {
+    Engine eng = Engine::ForTest();
+    eng.ui().SetScreenSize(1280, 720);
+    BuildOpenMenu(eng, MainMenuPanelType::UserPanel);
+    for (int i = 0; i < 3; ++i) eng.Step(1.0f / 60.0f);
+    const long before = AllocCount();
+    for (auto _ : state) eng.Step(1.0f / 60.0f);
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -229,31 +302,12 @@ BENCHMARK(BM_CityStreetDayWithHud)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityStreetDayWithMiniMap)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_CityWholeInView)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MenuSteadyFrameProfile)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MenuSteadyFrameLeaderBoard)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MenuOpeningFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MenuSteadyFrameLayoutOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Log::SetConsole(false);
-    VirtualDisplay display;
-    std::string error;
-    // Always the software renderer on a private display, so figures compare across machines.
-    if (!display.Start(1280, 720, error)) {
-        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-        return 1;
-    }
-    GameWindow window;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    if (window.Open(o) != kWindowOk) return 1;
-    const FontAtlasInfo& atlas = window.painter().fontAtlas();
-    std::printf("OpenGL %s on %s, %dx%d; font atlas %dx%d, %d byte(s) a pixel\n", window.glVersion().c_str(),
-                window.glRenderer().c_str(), window.drawableWidth(), window.drawableHeight(), atlas.width,
-                atlas.height, atlas.bytesPerPixel);
-    g_window = &window;
     g_shotDir = std::getenv("COURIER_BENCH_FRAMES");
-    benchmark::RunSpecifiedBenchmarks();
-    g_window = nullptr;
-    window.Close();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowedBenchmarks(argc, argv, "bench_render", g_window);
 }

@@ -4,14 +4,19 @@
 #include "Scripts/GameplayManager.h"
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/InteractableItemBase/InteractableItemPoints/CustomerPoints.h"
+#include "Scripts/InAppReviewManager.h"
 #include "Scripts/InventoryManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PoolingSystem/ObjectToPool.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
 #include "Scripts/SceneLoadManager.h"
+#include "Scripts/SettingsManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/SplashSceneHandler.h"
+#include "Scripts/GameplayUIManager.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleManager.h"
 #include "city/city_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -20,15 +25,22 @@
 #include "engine/core/visual.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "gameplay/CutScene.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Garage.h"
 #include "gameplay/Hud.h"
+#include "gameplay/HudPopups.h"
 #include "gameplay/MiniMap.h"
+#include "gameplay/ObjectiveMarker.h"
 #include "gameplay/Sounds.h"
+#include "gameplay/Tutorial.h"
 #include "npc/Pedestrians.h"
 #include "player/Courier.h"
 #include "services/ServicesRoot.h"
 #include "ui/UiParts.h"
+#include "vehicles/Traffic.h"
+#include "vehicles/Vehicles.h"
 
 namespace content {
 
@@ -46,7 +58,8 @@ namespace {
 // A customer point: the spot the customer stands on, a glow on the ground, an arrow above, and a
 // trigger volume the detectors find (tagged so the camera cone knows which kind it is).
 template <class Point>
-void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor) {
+void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color glowColor, const char* markerName,
+                        const char* markerLetter) {
     RegisterGameLayers();
     root->SetTag(tag);
     root->SetLayer(kInteractableLayer);
@@ -63,10 +76,12 @@ void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color
     disc->color = glowColor;
     glow->SetActive(false);
     engine::GameObject* arrow = Child("Arrow", root);
-    arrow->transform()->SetLocalPosition(engine::Vec3(0, 2.6f, 0));
+    constexpr float kArrowHeight = 2.6f;
+    arrow->transform()->SetLocalPosition(engine::Vec3(0, kArrowHeight, 0));
     auto* cone = arrow->AddComponent<engine::MeshRenderer>();
     cone->size = engine::Vec3(0.35f, 0.5f, 0.35f);
     cone->color = glowColor;
+    AddObjectiveMarker(arrow, kArrowHeight, markerName, markerLetter, engine::Color(glowColor.r, glowColor.g, glowColor.b, 1));
     arrow->SetActive(false);
     auto* point = root->AddComponent<Point>();
     point->col = volume;
@@ -80,14 +95,16 @@ void BuildCustomerPoint(engine::GameObject* root, const char* tag, engine::Color
 
 const engine::Template& PickUpPointTemplate() {
     static const engine::Template t("PickUpInteractablePoint", [](engine::GameObject* root) {
-        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f));
+        BuildCustomerPoint<PickUpInteractablePoint>(root, "PickUp", engine::Color(0.2f, 0.8f, 0.3f, 0.6f),
+                                                    kPickUpMarkerName, "P");
     });
     return t;
 }
 
 const engine::Template& DropPointTemplate() {
     static const engine::Template t("DropInteractablePoint", [](engine::GameObject* root) {
-        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f));
+        BuildCustomerPoint<DropInteractablePoint>(root, "DropUp", engine::Color(0.9f, 0.7f, 0.1f, 0.6f),
+                                                  kDropOffMarkerName, "D");
     });
     return t;
 }
@@ -144,6 +161,11 @@ void BuildConsentScene() {
     info->SetFontSize(22);
     overlay->infoText = info;
 
+    // The settings object and the store review manager, both kept for the whole run.
+    auto* settings = engine::GameObject::Create("SettingsManager")->AddComponent<SettingsManager>();
+    settings->audioMixer = GameMixer();
+    engine::GameObject::Create("InAppReviewManager")->AddComponent<InAppReviewManager>()->applicationId = kApplicationId;
+
     // The services of the whole run, then the consent flow that moves the game on to the splash.
     BuildServicesRoot();
     BuildConsentFlow();
@@ -176,6 +198,7 @@ void BuildGameplayScene() {
     BuildCourier(spawn->transform(), spawn->transform()->position(),
                  start ? start->rotation() : engine::Quat(1, 0, 0, 0));
     GameplayUIManager* hud = BuildHud();
+    BuildTutorial(hud);
     if (cityData) BuildPedestrianServices(cityData->City());
 
     engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
@@ -193,6 +216,23 @@ void BuildGameplayScene() {
     orders->deliveryPointParentTrans = areas.deliveryAreas;
     orders->tutorialPickUpTargetPointTrans = areas.tutorialPickUp;
     orders->tutorialDropTargetPointTrans = areas.tutorialDrop;
+
+    // Road traffic on the city's lanes, filled around the courier at start-up.
+    BuildTraffic(cityRoot);
+    // The vehicles: the roster, first spawned by the garage's initialisation at the spawn point.
+    engine::GameObject::Create("EnterExitVehicleManager")->AddComponent<EnterExitVehicleManager>();
+    auto* roster = engine::GameObject::Create("VehicleManager")->AddComponent<VehicleManager>();
+    roster->vehicleBaseList = VehicleRoster();
+    engine::Transform* vehicleSpawn = cityRoot ? cityRoot->transform()->Find(city::kVehicleSpawnName) : nullptr;
+    if (!vehicleSpawn) {
+        engine::GameObject* fallback = engine::GameObject::Create(city::kVehicleSpawnName);
+        fallback->transform()->SetPosition(spawn->transform()->position() + engine::Vec3(2.0f, 0.0f, 4.0f));
+        vehicleSpawn = fallback->transform();
+    }
+    roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
+    RequestVehiclePictures();
+
+    BuildFirstDeliveryCutScene();
 
     auto* gameplay = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
     gameplay->spawnPosTrans = spawn->transform();

@@ -8,6 +8,7 @@
 
 #include "Scripts/SoundManager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/runtime.h"
 
 namespace content {
 
@@ -64,8 +65,51 @@ Synth Music() {
     return m;
 }
 
+// Steady filtered noise that loops without a seam (nitro hiss, tyre squeal under its tone).
+void Hiss(Synth& c, float gain, float smooth, uint32_t seed) {
+    float y = 0;
+    for (float& v : c.s) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+        y += (x - y) * smooth;
+        v += y * gain;
+    }
+}
+
+// A tone of whole cycles over the clip, so the loop joins cleanly.
+void LoopTone(Synth& c, float hz, float gain) {
+    const float seconds = static_cast<float>(c.s.size()) / kRate;
+    const float f = std::round(hz * seconds) / seconds;
+    for (size_t i = 0; i < c.s.size(); ++i) c.s[i] += std::sin(kTwoPi * f * static_cast<float>(i) / kRate) * gain;
+}
+
 Synth Make(std::string_view name) {
     if (name == "gameplayBGSFX") return Music();
+    if (name == "carEngineLoopSFX") {
+        auto hum = engine::synth::EngineHum("hum", 55.0f, 1.0f, 0.45f);
+        Synth c(hum->length());
+        c.s = hum->samples();
+        return c;
+    }
+    if (name == "carEngineStartSFX") {
+        Synth c(0.9f);
+        for (int i = 0; i < 3; ++i) c.Tone(i * 0.12f, 0.14f, 40, 70, 0.5f, true);
+        c.Tone(0.36f, 0.5f, 60, 110, 0.5f, true);
+        c.Noise(0.36f, 0.4f, 0.2f, 0.2f, 29);
+        return c;
+    }
+    if (name == "tyreScreechSFX") {
+        Synth c(0.5f);
+        LoopTone(c, 1900, 0.25f);
+        LoopTone(c, 2470, 0.12f);
+        Hiss(c, 0.25f, 0.6f, 31);
+        return c;
+    }
+    if (name == "nosSFX") {
+        Synth c(0.5f);
+        Hiss(c, 0.6f, 0.25f, 37);
+        return c;
+    }
     Synth c(0.4f);
     if (name == "leftFootSFX" || name == "rightFootSFX") {
         c = Synth(0.12f);
@@ -147,16 +191,24 @@ std::shared_ptr<engine::AudioClip> SoundClipFor(std::string_view sourceName) {
     return clip;
 }
 
+namespace {
+// One mixer per engine: a game started again in the same process begins from a fresh one.
+struct MixerSlot {
+    std::shared_ptr<engine::AudioMixer> mixer;
+};
+}  // namespace
+
 std::shared_ptr<engine::AudioMixer> GameMixer() {
-    static std::shared_ptr<engine::AudioMixer> mixer = [] {
+    MixerSlot& slot = engine::Runtime::Current().State<MixerSlot>();
+    if (!slot.mixer) {
         auto m = engine::AudioMixer::Create("GameMixer");
         auto sound = m->AddGroup("Sound");
         auto music = m->AddGroup("Music");
         m->ExposeVolume("Sound", sound.get());
         m->ExposeVolume("Music", music.get());
-        return m;
-    }();
-    return mixer;
+        slot.mixer = std::move(m);
+    }
+    return slot.mixer;
 }
 
 const char* MixerGroupFor(std::string_view sourceName) {

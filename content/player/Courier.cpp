@@ -385,8 +385,6 @@ GameObject* BuildOnFootControls(Transform* parent) {
          InteractableBtnType::EnterVehicle},
         {"PickNDrop", "Pick / Drop", Vec2(-150, 180), engine::Color(0.95f, 0.6f, 0.1f, 0.7f),
          InteractableBtnType::PickNDrop},
-        {"CameraSwitch", "Camera", Vec2(-300, 180), engine::Color(0.3f, 0.5f, 0.9f, 0.7f),
-         InteractableBtnType::CameraSwitch},
     };
     for (const Btn& b : buttons) {
         GameObject* go = UiImage(b.action, root, Vec2(1, 0), Vec2(130, 130), b.color, b.pos)->gameObject();

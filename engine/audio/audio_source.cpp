@@ -16,6 +16,8 @@ uint32_t gGeneration = 0;
 struct Registry {
     bool listenerPaused = false;
     float listenerVolume = 1.0f;
+    bool listenerPlaced = false;
+    Vec3 listenerPosition{0};
     std::vector<AudioSource*> sources;
     std::vector<int> freeSlots;
     bool fullLogged = false;
@@ -30,6 +32,14 @@ void AudioListener::SetPause(bool paused) { Reg().listenerPaused = paused; }
 bool AudioListener::pause() { return Reg().listenerPaused; }
 void AudioListener::SetVolume(float v) { Reg().listenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 float AudioListener::volume() { return Reg().listenerVolume; }
+void AudioListener::SetPosition(const Vec3& p) {
+    Registry& r = Reg();
+    r.listenerPlaced = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    r.listenerPosition = r.listenerPlaced ? p : Vec3(0);
+}
+void AudioListener::ClearPosition() { Reg().listenerPlaced = false; }
+bool AudioListener::hasPosition() { return Reg().listenerPlaced; }
+Vec3 AudioListener::position() { return Reg().listenerPosition; }
 
 const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
 
@@ -100,8 +110,23 @@ void AudioSource::SetTime(float seconds) {
 
 float AudioSource::gainBeforeListener() const {
     if (mute) return 0.0f;
-    const float g = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    return outputAudioMixerGroup ? g * outputAudioMixerGroup->Gain() : g;
+    float g = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (outputAudioMixerGroup) g *= outputAudioMixerGroup->Gain();
+    return g * DistanceAttenuation();
+}
+
+float AudioSource::DistanceAttenuation() const {
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    if (blend == 0.0f || !AudioListener::hasPosition()) return 1.0f;
+    const float d = glm::length(transform()->position() - AudioListener::position());
+    const float lo = std::max(0.0f, minDistance);
+    const float hi = std::max(lo, maxDistance);
+    float heard = 1.0f;
+    if (d >= hi)
+        heard = d > lo ? 0.0f : 1.0f;
+    else if (d > lo)
+        heard = 1.0f - (d - lo) / (hi - lo);
+    return 1.0f - blend + blend * heard;
 }
 
 float AudioSource::effectiveGain() const { return gainBeforeListener() * AudioListener::volume(); }

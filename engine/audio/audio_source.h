@@ -17,6 +17,11 @@ public:
     static bool pause();
     static void SetVolume(float volume);  // 0..1
     static float volume();
+    // Where the listener hears from: the audio system puts it on the main camera every frame.
+    static void SetPosition(const Vec3& position);
+    static void ClearPosition();
+    static bool hasPosition();
+    static Vec3 position();
 };
 
 class AudioSource : public Component {
@@ -29,6 +34,11 @@ public:
     bool ignoreListenerPause = false;
     float volume = 1.0f;  // clamped to 0..1 when mixed
     float pitch = 1.0f;   // playback speed, clamped to 0..3 when mixed
+    // 0: heard the same everywhere; 1: placed in the world, fading linearly from full at minDistance
+    // to silence at maxDistance from the listener.
+    float spatialBlend = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 60.0f;
 
     // From the start, also when already playing. Nothing plays without a clip, with an empty one, or
     // while the source is disabled or its object inactive.
@@ -43,10 +53,13 @@ public:
     float time() const { return static_cast<float>(position_ / AudioClip::kSampleRate); }
     void SetTime(float seconds);
     double positionFrames() const { return position_; }
-    // What the mix gives this source now: volume x group chain x listener volume (0 when muted).
+    // What the mix gives this source now: volume x group chain x listener volume x distance
+    // attenuation (0 when muted).
     float effectiveGain() const;
     // The same before the listener volume, which the audio system reads once for all its sources.
     float gainBeforeListener() const;
+    // The distance share of the gain: 1 for a source not in the world or with no listener placed.
+    float DistanceAttenuation() const;
     // Whether it would be heard now (playing, not held by the listener pause, gain above zero).
     bool audible() const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/visual.h"
+
 namespace engine {
 
 AudioSystem::AudioSystem(Runtime& runtime, Output output) : runtime_(&runtime) {
@@ -32,6 +34,11 @@ void AudioSystem::Advance(float dt) {
 }
 
 void AudioSystem::Publish() {
+    // The listener sits on the camera that draws the frame; with none, nothing is placed.
+    if (const Camera* cam = Camera::main())
+        AudioListener::SetPosition(cam->transform()->position());
+    else
+        AudioListener::ClearPosition();
     for (auto& v : snapshot_.voices) v.active = false;
     int count = 0;
     const bool device = deviceOpen();

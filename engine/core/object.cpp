@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -322,10 +323,19 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     } else {
         rt.OnDeactivated(this);
     }
-    // Callbacks may reparent children; walk a snapshot.
-    std::vector<Transform*> kids = transform_->children();
-    for (Transform* c : kids)
+    // Callbacks may reparent children; walk a snapshot. One snapshot buffer per depth of the walk,
+    // kept for the next one, so switching a warm tree on or off allocates nothing.
+    static std::deque<std::vector<Transform*>> snapshots;
+    static size_t depth = 0;
+    if (snapshots.size() <= depth) snapshots.emplace_back();
+    std::vector<Transform*>& kids = snapshots[depth];
+    kids.assign(transform_->children().begin(), transform_->children().end());
+    ++depth;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Transform* c = kids[i];
         if (c->parent() == transform_) c->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+    }
+    --depth;
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {

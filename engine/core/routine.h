@@ -6,6 +6,8 @@
 #include <exception>
 #include <memory>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 class GameObject;
@@ -63,6 +65,9 @@ struct PromiseBase {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames are reused: pooled objects start routines all the time.
+    static void* operator new(std::size_t bytes) { return BlockAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { BlockFree(p, bytes); }
 };
 
 // Handle to a started routine or task; empty when it never started.

@@ -30,7 +30,7 @@ struct Runtime::ScheduledRecord : RoutineRecord {
 
 RoutineHandle Runtime::StartRoutine(std::coroutine_handle<> h, PromiseBase& promise, int ownerId, int starterId,
                                     bool isTask, RoutineRecord* parent) {
-    auto rec = std::make_shared<ScheduledRecord>();
+    auto rec = std::allocate_shared<ScheduledRecord>(BlockAllocator<ScheduledRecord>{});
     rec->handle = h;
     rec->ownerId = ownerId;
     rec->starterId = starterId;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/runtime.h"
 
@@ -11,9 +12,12 @@ namespace {
 // The enabled cameras and lights of the current engine.
 struct Visuals {
     std::vector<MeshRenderer*> renderers;
+    std::vector<OutlineEffect*> outlines;
     std::vector<Camera*> cameras;
     std::vector<DirectionalLight*> lights;
     std::vector<PointLight*> pointLights;
+    std::vector<PortraitRequest> portraits;
+    bool portraitsDrawn = false;
 };
 Visuals& V() { return Runtime::Current().State<Visuals>(); }
 std::vector<Camera*>& Cameras() { return V().cameras; }
@@ -32,6 +36,23 @@ void MeshRenderer::OnDisable() {
     if (slot_ < 0) return;
     auto& list = V().renderers;
     MeshRenderer* last = list.back();
+    list[static_cast<size_t>(slot_)] = last;
+    last->slot_ = slot_;
+    list.pop_back();
+    slot_ = -1;
+}
+
+const std::vector<OutlineEffect*>& OutlineEffect::Enabled() { return V().outlines; }
+void OutlineEffect::OnEnable() {
+    auto& list = V().outlines;
+    if (slot_ >= 0) return;
+    slot_ = static_cast<int>(list.size());
+    list.push_back(this);
+}
+void OutlineEffect::OnDisable() {
+    if (slot_ < 0) return;
+    auto& list = V().outlines;
+    OutlineEffect* last = list.back();
     list[static_cast<size_t>(slot_)] = last;
     last->slot_ = slot_;
     list.pop_back();
@@ -64,5 +85,14 @@ void DirectionalLight::OnDisable() { std::erase(Lights(), this); }
 const std::vector<PointLight*>& PointLight::all() { return PointLights(); }
 void PointLight::OnEnable() { PointLights().push_back(this); }
 void PointLight::OnDisable() { std::erase(PointLights(), this); }
+
+void Portraits::Request(PortraitRequest request) {
+    if (request.width <= 0 || request.height <= 0 || request.sprite.empty() || !request.root) return;
+    V().portraits.push_back(std::move(request));
+}
+void Portraits::SetDrawn(bool drawn) { V().portraitsDrawn = drawn; }
+bool Portraits::Drawn() { return V().portraitsDrawn; }
+std::vector<PortraitRequest> Portraits::Take() { return std::exchange(V().portraits, {}); }
+size_t Portraits::PendingCount() { return V().portraits.size(); }
 
 }  // namespace engine

@@ -137,6 +137,9 @@ struct WorldImpl {
     std::vector<WheelSolve> wheelSolve;
     std::vector<Joint*> joints;
     bool bodiesUnsorted = false;
+    // Scratch lists of a body joining or leaving (never both at once).
+    std::vector<Collider*> scratchFound, scratchMove;
+    std::vector<WheelCollider*> scratchWheels;
     bool jointsPending = false;
     // Bumped when a collider joins or leaves the Bullet world or a body's compound.
     uint64_t membershipStamp = 1;

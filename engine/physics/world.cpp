@@ -419,10 +419,13 @@ void WorldImpl::AddBody(Rigidbody* rb) {
     bs.rec.kind = ObjKind::Body;
     bs.rec.body = rb;
     bs.body->setUserPointer(&bs.rec);
-    // Colliders below whose nearest body is now this one move into it.
-    std::vector<Collider*> found;
+    // Colliders below whose nearest body is now this one move into it. Pooled objects join and
+    // leave all the time, so the lists are scratch kept for the next one.
+    std::vector<Collider*>& found = scratchFound;
+    found.clear();
     rb->gameObject()->GetComponentsInChildren<Collider>(found);
-    std::vector<Collider*> move;
+    std::vector<Collider*>& move = scratchMove;
+    move.clear();
     for (Collider* c : found)
         if (c->state().registered && FindBodyFor(c) == rb) move.push_back(c);
     for (Collider* c : move) RemoveCollider(c);
@@ -455,13 +458,15 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
     bs.registered = false;
     std::erase(bodies, rb);
     // Its colliders fall back to the next body up, or stay as static colliders.
-    std::vector<Collider*> kids = bs.children;
+    std::vector<Collider*>& kids = scratchMove;
+    kids.assign(bs.children.begin(), bs.children.end());
     for (Collider* c : colliders)
         if (c->state().body == rb) kids.push_back(c);
     for (Collider* c : kids) RemoveCollider(c);
     bs.children.clear();
     for (Collider* c : kids) AddCollider(c);
-    std::vector<WheelCollider*> ws = bs.wheels;
+    std::vector<WheelCollider*>& ws = scratchWheels;
+    ws.assign(bs.wheels.begin(), bs.wheels.end());
     bs.wheels.clear();
     for (WheelCollider* w : ws) {
         w->body_ = FindBodyFor(w);
@@ -821,8 +826,15 @@ void WorldImpl::SyncFromTransforms() {
 void WorldImpl::WriteBack() {
     if (bodiesUnsorted) {
         for (Rigidbody* rb : bodies) rb->state().depth = DepthOf(rb->transform());
-        std::stable_sort(bodies.begin(), bodies.end(),
-                         [](Rigidbody* x, Rigidbody* y) { return x->state().depth < y->state().depth; });
+        // Insertion sort: stable, in place (std::stable_sort takes a buffer from the heap) and
+        // quick on a list that is sorted but for the few bodies that joined since.
+        for (size_t i = 1; i < bodies.size(); ++i) {
+            Rigidbody* rb = bodies[i];
+            const int depth = rb->state().depth;
+            size_t k = i;
+            for (; k > 0 && bodies[k - 1]->state().depth > depth; --k) bodies[k] = bodies[k - 1];
+            bodies[k] = rb;
+        }
         bodiesUnsorted = false;
     }
     for (Rigidbody* rb : bodies) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,8 @@ namespace {
 
 std::string g_lastLink;
 bool g_linksOpenBrowser = true;
+int g_links = 0;
+bool g_storeApp = false;
 int g_vibrations = 0;
 bool g_screenSleep = true;
 std::optional<NetworkReachability> g_reachOverride;
@@ -47,6 +50,8 @@ bool OpenLink(std::string_view url) {
         return false;
     }
     g_lastLink = std::string(url);
+    ++g_links;
+    Log::Info("OpenLink: " + g_lastLink);
     if (!g_linksOpenBrowser) return true;
     if (SDL_OpenURL(g_lastLink.c_str()) != 0) {
         Log::Error(std::string("OpenLink: the desktop could not open the link: ") + SDL_GetError());
@@ -57,6 +62,32 @@ bool OpenLink(std::string_view url) {
 
 const std::string& lastOpenedLink() { return g_lastLink; }
 void SetLinksOpenBrowser(bool on) { g_linksOpenBrowser = on; }
+int openedLinkCount() { return g_links; }
+
+bool IsApplicationId(std::string_view id) {
+    if (id.empty() || id.size() > 255) return false;
+    for (unsigned char c : id)
+        if (!std::isalnum(c) && c != '.' && c != '_') return false;
+    return true;
+}
+
+bool OpenStoreApp(std::string_view applicationId) {
+    if (!IsApplicationId(applicationId)) {
+        Log::Error("OpenStoreApp: refused an application identifier that is not letters, digits, '.' and '_'");
+        return false;
+    }
+    if (!g_storeApp) {
+        Log::Info("OpenStoreApp: this desktop has no store application");
+        return false;
+    }
+    // The stand-in store application takes the link as it is; it never reaches the desktop.
+    g_lastLink = "store://details?id=" + std::string(applicationId);
+    ++g_links;
+    Log::Info("OpenStoreApp: " + g_lastLink);
+    return true;
+}
+
+void SetStoreAppInstalled(bool installed) { g_storeApp = installed; }
 
 void Vibrate() {
     ++g_vibrations;

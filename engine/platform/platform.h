@@ -9,13 +9,21 @@
 
 namespace engine::platform {
 
-// Opens an http or https address in the desktop's browser through SDL (never a shell). Anything
-// else, or text with spaces or control characters, is refused with an error line.
+// Opens an http or https address in the desktop's browser through SDL (never a shell), with a line
+// naming it. Anything else, or text with spaces or control characters, is refused with an error line.
 bool OpenLink(std::string_view url);
 // The last address handed to the desktop (tests read it instead of opening a browser).
 const std::string& lastOpenedLink();
 // Tests and headless runs count links without opening them.
 void SetLinksOpenBrowser(bool on);
+int openedLinkCount();
+
+// The store application's page of an application, by its identifier (letters, digits, '.' and '_'),
+// through the store application's link scheme "store://details?id=". A desktop has no store
+// application: the answer is false, with a line, unless one is stood in (tests).
+bool OpenStoreApp(std::string_view applicationId);
+void SetStoreAppInstalled(bool installed);
+bool IsApplicationId(std::string_view applicationId);
 
 // Vibration is counted; a connected gamepad rumbles briefly.
 void Vibrate();

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/fx/particles.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_buffer.h"
 #include "engine/render/gl_program.h"
@@ -35,15 +36,16 @@ struct SceneRenderer::Instance {
 };
 
 struct SceneRenderer::Item {
-    GpuMesh* mesh;
-    Instance data;
-    Vec3 center;
-    float radius;
-    uint32_t indexFirst, indexCount;
-    Faces faces;
-    bool open;  // may have holes (a mesh): the camera sees both sides
-    bool castShadow;
-    bool transparent;
+    GpuMesh* mesh = nullptr;
+    Instance data{};
+    Vec3 center{0};
+    float radius = 0;
+    uint32_t indexFirst = 0, indexCount = 0;
+    Faces faces = Faces::Front;
+    bool open = false;  // may have holes (a mesh): the camera sees both sides
+    bool castShadow = false;
+    bool transparent = false;
+    bool outline = false;
 };
 
 struct SceneRenderer::Program {
@@ -270,6 +272,12 @@ void SceneRenderer::Shutdown() {
     for (auto& [k, m] : meshes_) DeleteMesh(*m);
     capsules_.clear();
     meshes_.clear();
+    for (auto& [name, t] : portraits_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+    portraits_.clear();
     instances_.Free();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -394,34 +402,33 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
     return nullptr;
 }
 
-void SceneRenderer::Gather(const View& view) {
-    items_.clear();
-    gatherCulled_ = 0;
-    if (!Runtime::HasCurrent()) return;
-    const float minPixels = std::max(settings.minPixelSize, 0.0f);
-    const float detailPixels = std::max(settings.detailPixels, 0.0f);
-    // The renderers that are active and enabled join and leave this list themselves.
-    for (MeshRenderer* r : MeshRenderer::Enabled()) {
-        const GameObject* go = r->gameObject();
-        if (go->destroyRequested()) continue;
-        const Mat4& world = go->transform()->localToWorldMatrix();
-        GpuMesh* mesh = MeshFor(*r);
-        if (!mesh || mesh->indexCount == 0) continue;
-        const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
-        const float scale = MaxScale(model);
-        const Vec3 center = Vec3(model * Vec4(mesh->center, 1));
-        const float radius = mesh->radius * scale;
+SceneRenderer::Item SceneRenderer::MakeItem(GpuMesh* mesh, const Mat4& model) const {
+    Item it;
+    it.mesh = mesh;
+    std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+    it.center = Vec3(model * Vec4(mesh->center, 1));
+    it.radius = mesh->radius * MaxScale(model);
+    it.indexFirst = 0;
+    it.indexCount = static_cast<uint32_t>(mesh->indexCount);
+    // A mirroring transform turns the winding round.
+    if (!settings.cullBackFaces) it.faces = Faces::Both;
+    else it.faces = glm::determinant(glm::mat3(model)) < 0 ? Faces::FrontMirrored : Faces::Front;
+    return it;
+}
+
+bool SceneRenderer::AddItem(const MeshRenderer& r, const Mat4& world, const View* view) {
+    GpuMesh* mesh = MeshFor(r);
+    if (!mesh || mesh->indexCount == 0) return false;
+    const Mat4 model = glm::scale(glm::translate(world, r.offset), ShapeScale(r.shape, r.size));
+    Item it = MakeItem(mesh, model);
+    if (view) {
         // How far its nearest part is, and how big it is on screen there.
-        const float distance = std::max(glm::length(center - view.eye) - radius, view.nearClip);
-        const float pixelsPerMetre = view.focalPixels / distance;
-        if (distance > view.drawDistance || 2.0f * radius * pixelsPerMetre < minPixels) {
-            ++gatherCulled_;
-            continue;
-        }
-        Item it;
-        it.mesh = mesh;
-        it.indexFirst = 0;
-        it.indexCount = static_cast<uint32_t>(mesh->indexCount);
+        const float scale = MaxScale(model);
+        const float distance = std::max(glm::length(it.center - view->eye) - it.radius, view->nearClip);
+        const float pixelsPerMetre = view->focalPixels / distance;
+        if (distance > view->drawDistance || 2.0f * it.radius * pixelsPerMetre < std::max(settings.minPixelSize, 0.0f))
+            return false;
+        const float detailPixels = std::max(settings.detailPixels, 0.0f);
         if (!mesh->areasDescending.empty() && detailPixels > 0 && scale > 0) {
             // Triangles smaller than detailPixels on screen at the nearest part are left out.
             const float smallest = detailPixels / (pixelsPerMetre * pixelsPerMetre * scale * scale);
@@ -430,30 +437,122 @@ void SceneRenderer::Gather(const View& view) {
                 const auto keep = std::partition_point(areas.begin(), areas.end(), [&](float a) { return a >= smallest; });
                 it.indexFirst = static_cast<uint32_t>(mesh->detailFirst);
                 it.indexCount = static_cast<uint32_t>(keep - areas.begin()) * 3;
-                if (it.indexCount == 0) {
-                    ++gatherCulled_;
-                    continue;
-                }
+                if (it.indexCount == 0) return false;
             }
         }
-        std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
-        it.data.color[0] = r->color.r;
-        it.data.color[1] = r->color.g;
-        it.data.color[2] = r->color.b;
-        it.data.color[3] = r->color.a;
-        it.data.glow[0] = r->emissiveColor.r;
-        it.data.glow[1] = r->emissiveColor.g;
-        it.data.glow[2] = r->emissiveColor.b;
-        it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
-        it.center = center;
-        it.radius = radius;
-        it.castShadow = r->castShadow;
-        it.transparent = r->color.a < 0.999f;
-        // A plane is one-sided and may be seen from below; a mirroring transform turns the winding round.
-        if (!settings.cullBackFaces || r->shape == Shape::Plane) it.faces = Faces::Both;
-        else it.faces = glm::determinant(glm::mat3(model)) < 0 ? Faces::FrontMirrored : Faces::Front;
-        it.open = r->shape == Shape::Mesh;
-        items_.push_back(it);
+    }
+    it.data.color[0] = r.color.r;
+    it.data.color[1] = r.color.g;
+    it.data.color[2] = r.color.b;
+    it.data.color[3] = r.color.a;
+    it.data.glow[0] = r.emissiveColor.r;
+    it.data.glow[1] = r.emissiveColor.g;
+    it.data.glow[2] = r.emissiveColor.b;
+    it.data.glow[3] = r.emissive ? 1.0f : 0.0f;
+    it.castShadow = r.castShadow;
+    it.transparent = r.color.a < 0.999f;
+    // A plane is one-sided and may be seen from below; a mesh may be open.
+    if (r.shape == Shape::Plane) it.faces = Faces::Both;
+    it.open = r.shape == Shape::Mesh;
+    items_.push_back(it);
+    return true;
+}
+
+void SceneRenderer::Gather(const View& view) {
+    items_.clear();
+    gatherCulled_ = 0;
+    if (!Runtime::HasCurrent()) return;
+    // The renderers that are active and enabled join and leave this list themselves.
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        const GameObject* go = r->gameObject();
+        if (go->destroyRequested()) continue;
+        if (!AddItem(*r, go->transform()->localToWorldMatrix(), &view)) ++gatherCulled_;
+    }
+    // Particles are world-space spheres fading out over their life, drawn with the transparent pass.
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const Particle& p = ps->particle(i);
+            const float size = ps->SizeOf(p);
+            const float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+            Item it = MakeItem(sphere_.get(), glm::scale(glm::translate(Mat4(1.0f), p.position), Vec3(size)));
+            it.data.color[0] = ps->color.r;
+            it.data.color[1] = ps->color.g;
+            it.data.color[2] = ps->color.b;
+            it.data.color[3] = std::min(ps->color.a * life, 0.998f);
+            std::fill(std::begin(it.data.glow), std::end(it.data.glow), 0.0f);
+            it.center = p.position;
+            it.radius = size;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
+    }
+    GatherTrails();
+    GatherOutlines();
+}
+
+void SceneRenderer::GatherOutlines() {
+    for (const OutlineEffect* o : OutlineEffect::Enabled())
+        if (!o->gameObject()->destroyRequested()) AddOutlineShells(o->transform(), *o, 0);
+}
+
+void SceneRenderer::AddOutlineShells(const Transform* t, const OutlineEffect& outline, int depth) {
+    if (!t->gameObject()->activeInHierarchy() || depth > 16) return;
+    if (const auto* r = t->gameObject()->GetComponent<MeshRenderer>(); r && r->enabled()) {
+        if (GpuMesh* mesh = MeshFor(*r); mesh && mesh->indexCount > 0) {
+            const Vec3 shape = ShapeScale(r->shape, r->size);
+            // The unit shapes span one across, so this grows each side by the width in millimetres.
+            const float grow = std::max(outline.OutlineWidth, 0.0f) * 0.002f;
+            const Vec3 size = shape + Vec3(grow);
+            Item it = MakeItem(mesh, glm::scale(glm::translate(t->localToWorldMatrix(), r->offset), size));
+            const Color c = outline.OutlineColor;
+            it.data.color[0] = c.r;
+            it.data.color[1] = c.g;
+            it.data.color[2] = c.b;
+            it.data.color[3] = 1;
+            it.data.glow[0] = c.r;
+            it.data.glow[1] = c.g;
+            it.data.glow[2] = c.b;
+            it.data.glow[3] = 1;
+            it.castShadow = false;
+            it.transparent = false;
+            it.outline = true;
+            // Only a shell's inner faces are drawn (they show past the object's silhouette and hide
+            // behind it): the faces culled are its outer ones, whatever the settings.
+            Mat4 model;
+            std::memcpy(&model[0][0], it.data.model, sizeof it.data.model);
+            it.faces = glm::determinant(glm::mat3(model)) < 0 ? Faces::Front : Faces::FrontMirrored;
+            items_.push_back(it);
+        }
+    }
+    for (const Transform* child : t->children()) AddOutlineShells(child, outline, depth + 1);
+}
+
+void SceneRenderer::GatherTrails() {
+    for (const TrailRenderer* trail : TrailRenderer::All()) {
+        for (int i = 1; i < trail->pointCount(); ++i) {
+            const TrailRenderer::Point& a = trail->point(i - 1);
+            const TrailRenderer::Point& b = trail->point(i);
+            if (b.startsSegment) continue;
+            const Vec3 d = b.position - a.position;
+            const float length = glm::length(d);
+            if (length < 1e-4f) continue;
+            // Older parts fade out over the trail's time.
+            const float fade = trail->time > 0 ? std::clamp(1.0f - a.age / trail->time, 0.0f, 1.0f) : 0.0f;
+            const Mat4 model = glm::scale(glm::translate(Mat4(1), (a.position + b.position) * 0.5f) *
+                                              glm::mat4_cast(math::LookRotation(d / length)),
+                                          Vec3(trail->width, 0.01f, length));
+            Item it = MakeItem(box_.get(), model);
+            it.data.color[0] = trail->color.r;
+            it.data.color[1] = trail->color.g;
+            it.data.color[2] = trail->color.b;
+            it.data.color[3] = trail->color.a * fade;
+            for (float& g : it.data.glow) g = 0;
+            it.radius = length;
+            it.castShadow = false;
+            it.transparent = true;
+            items_.push_back(it);
+        }
     }
 }
 
@@ -463,6 +562,7 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye
     const float shadowReach = std::max(settings.shadowDistance, 1.0f);
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
+        if (it.outline != (pass == kOutline)) continue;
         if (pass == kShadow && (!it.castShadow || it.transparent)) continue;
         if (pass == kOpaque && it.transparent) continue;
         if (pass == kTransparent && !it.transparent) continue;
@@ -490,7 +590,7 @@ void SceneRenderer::BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye
         runs.back().distance = std::min(runs.back().distance, glm::dot(d, d));
     }
     // Nearest first, so the depth test rejects hidden pixels before they are shaded.
-    if (pass == kOpaque)
+    if (pass == kOpaque || pass == kOutline)
         std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
 }
 
@@ -639,8 +739,11 @@ void SceneRenderer::Render(int width, int height) {
     }
     BuildPass(kOpaque, &camFrustum, camPos);
     BuildPass(kTransparent, &camFrustum, camPos);
+    BuildPass(kOutline, &camFrustum, camPos);
+    stats_.outlines = static_cast<int>(passItems_[kOutline].size());
     stats_.culled = gatherCulled_ +
-                    static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size());
+                    static_cast<int>(items_.size() - passItems_[kOpaque].size() - passItems_[kTransparent].size() -
+                                     passItems_[kOutline].size());
 
     // Every pass's instances in one write, before any draw reads them; the storage is kept across frames.
     instances_.Write(GL_ARRAY_BUFFER, upload_.data(), upload_.size() * sizeof(Instance));
@@ -743,6 +846,8 @@ void SceneRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
 
     DrawRuns(kOpaque, DrawKind::Colour);
+    // The shells cull their outer faces themselves (see AddOutlineShells).
+    if (!runs_[kOutline].empty()) DrawRuns(kOutline, DrawKind::Colour);
     if (!runs_[kTransparent].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -754,6 +859,138 @@ void SceneRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+}
+
+uint32_t SceneRenderer::RenderPortrait(const PortraitRequest& request) {
+    GameObject* root = request.root.get();
+    if (!program_ || !root || request.width <= 0 || request.height <= 0) return 0;
+    // The tree in its root's own space, so the picture does not depend on where it stands; nodes
+    // switched off below the root stay out, as they would be with the root active.
+    items_.clear();
+    const Mat4 toRoot = glm::inverse(root->transform()->localToWorldMatrix());
+    std::vector<Transform*> stack{root->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        if (go->destroyRequested() || (go != root && !go->activeSelf())) continue;
+        // Solid parts only: a see-through blob (a contact shadow) would widen the frame around nothing.
+        for (const auto& c : go->components())
+            if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled() && r->color.a >= 0.999f)
+                AddItem(*r, toRoot * t->localToWorldMatrix(), nullptr);
+        for (Transform* child : t->children()) stack.push_back(child);
+    }
+    if (items_.empty()) return 0;
+
+    Vec3 dir = request.viewDirection;
+    if (!(glm::dot(dir, dir) > 1e-8f) || !std::isfinite(glm::dot(dir, dir))) dir = Vec3(0, 0, 1);
+    dir = glm::normalize(dir);
+    const Quat rot = math::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
+    Mat4 view = ViewMatrix(Vec3(0), rot);
+    // The bounds of every shape's box in the eye's frame.
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const Item& it : items_) {
+        Mat4 model;
+        std::memcpy(&model[0][0], it.data.model, sizeof it.data.model);
+        const Mat4 toEye = view * model;
+        // The unit shapes fill the unit cube (the plane its middle); other meshes are bounded by their sphere.
+        const bool unit = it.mesh == box_.get() || it.mesh == cylinder_.get() || it.mesh == sphere_.get();
+        const Vec3 c = unit || it.mesh == plane_.get() ? Vec3(0) : it.mesh->center;
+        const Vec3 half = unit ? Vec3(0.5f) : it.mesh == plane_.get() ? Vec3(0.5f, 0, 0.5f) : Vec3(it.mesh->radius);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner = c + Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
+            const Vec3 e = Vec3(toEye * Vec4(corner, 1));
+            lo = glm::min(lo, e);
+            hi = glm::max(hi, e);
+        }
+    }
+    const float aspect = static_cast<float>(request.width) / static_cast<float>(request.height);
+    float hx = std::max((hi.x - lo.x) * 0.5f, 1e-3f) * 1.06f, hy = std::max((hi.y - lo.y) * 0.5f, 1e-3f) * 1.06f;
+    if (hx / hy < aspect) hx = hy * aspect;
+    else hy = hx / aspect;
+    view = glm::translate(Mat4(1.0f), Vec3(-(lo.x + hi.x) * 0.5f, -(lo.y + hi.y) * 0.5f, 0)) * view;
+    // Row 0 of a UI sprite is its top: the picture is drawn upside down for GL.
+    const Mat4 viewProj = glm::scale(Mat4(1.0f), Vec3(1, -1, 1)) *
+                          OrthographicProjection(hx, hy, lo.z - 1.0f, hi.z + 1.0f) * view;
+    const Vec3 eye = Vec3(glm::inverse(view) * Vec4(0, 0, lo.z - 1.0f, 1));
+
+    PortraitTarget& target = portraits_[request.sprite];
+    if (target.width != request.width || target.height != request.height) {
+        if (!target.fbo) glGenFramebuffers(1, &target.fbo);
+        if (!target.color) glGenTextures(1, &target.color);
+        if (!target.depth) glGenRenderbuffers(1, &target.depth);
+        target.width = request.width;
+        target.height = request.height;
+        glBindTexture(GL_TEXTURE_2D, target.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width, target.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Log::Error("Portrait " + request.sprite + " has no usable render target");
+        return 0;
+    }
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    upload_.clear();
+    BuildPass(kOpaque, nullptr, eye);
+    BuildPass(kTransparent, nullptr, eye);
+    instances_.Write(GL_ARRAY_BUFFER, upload_.data(), upload_.size() * sizeof(Instance));
+
+    // A studio light from over the viewer's shoulder; no fog, shadows or lamps.
+    const Vec3 lightDir = glm::normalize(dir + Vec3(0.35f, -0.9f, 0.2f));
+    std::string error;
+    const Program* program = ProgramFor(0, error);
+    if (!program) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        items_.clear();
+        return 0;
+    }
+    const Program& u = *program;
+    glUseProgram(u.id);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(u.lightColor, 0.85f, 0.82f, 0.78f);
+    glUniform3f(u.ambient, 0.5f, 0.52f, 0.58f);
+    glUniform1f(u.exposure, 1.0f);
+    glUniform3f(u.fogColor, 0, 0, 0);
+    glUniform2f(u.fog, 1e8f, 2e8f);
+    glUniform3f(u.cameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(u.lampsLit, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawRuns(kOpaque, DrawKind::Colour);
+    if (!runs_[kTransparent].empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRuns(kTransparent, DrawKind::Colour);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    items_.clear();
+    return target.color;
 }
 
 }  // namespace engine::render

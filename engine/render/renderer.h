@@ -21,6 +21,7 @@ struct RenderStats {
     int culled = 0;           // mesh renderers not drawn: outside the view, too far or too small
     int reducedDetail = 0;    // meshes drawn without their smallest triangles
     int lamps = 0;            // point lights in use
+    int outlines = 0;         // outline shells drawn round highlighted objects
 };
 
 struct RendererSettings {
@@ -55,6 +56,9 @@ public:
 
     // Draws the current runtime's scene into the default framebuffer's width x height viewport.
     void Render(int width, int height);
+    // Draws a portrait's tree into a texture kept for its sprite name (top row first), or 0 when there
+    // is nothing to draw. Leaves the default framebuffer bound.
+    uint32_t RenderPortrait(const PortraitRequest& request);
     const RenderStats& stats() const { return stats_; }
 
     RendererSettings settings;
@@ -63,6 +67,10 @@ public:
     struct Instance;
 
 private:
+    struct PortraitTarget {
+        uint32_t fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
     struct Item;
     enum class Faces : uint8_t { Front, FrontMirrored, Both };
     struct Run {
@@ -81,11 +89,22 @@ private:
     };
     struct Program;
     Program* ProgramFor(int variant, std::string& error);
-    enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kPassCount = 3 };
+    // Adds the renderer's draw item for r with the given model-to-world of its object; seen from view
+    // (none: whole, wherever it is) it may be left out or drawn with less detail. False when not added.
+    bool AddItem(const MeshRenderer& r, const Mat4& objectToWorld, const View* view);
+    // An item of mesh at model, drawn whole, its faces by its winding.
+    Item MakeItem(GpuMesh* mesh, const Mat4& model) const;
+
+    enum Pass { kShadow = 0, kOpaque = 1, kTransparent = 2, kOutline = 3, kPassCount = 4 };
 
     GpuMesh* Upload(const MeshData& data, GpuMesh* into);
     GpuMesh* MeshFor(const MeshRenderer& r);
     void Gather(const View& view);
+    // Skid marks: one flat strip per pair of trail points.
+    void GatherTrails();
+    // The inside-out shells of the meshes under each enabled outline.
+    void GatherOutlines();
+    void AddOutlineShells(const Transform* t, const OutlineEffect& outline, int depth);
     void BuildPass(Pass pass, const Frustum* frustum, const Vec3& eye);
     enum class DrawKind { Shadow, Colour };
     void DrawRuns(Pass pass, DrawKind kind);
@@ -113,6 +132,8 @@ private:
     std::vector<LampRef> lamps_;
     uint64_t frame_ = 0;
     RenderStats stats_;
+
+    std::unordered_map<std::string, PortraitTarget> portraits_;
 
     // Colour programs without the code the frame does not use: by lamps (bit 0) and shadows (bit 1).
     std::unique_ptr<Program> programs_[4];

@@ -11,6 +11,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/painter.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
@@ -94,6 +95,7 @@ bool UiPainter::RegisterSprite(const std::string& name, int width, int height, c
     if (!s.texture) glGenTextures(1, &s.texture);
     s.width = width;
     s.height = height;
+    s.libraryVersion = 0;
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -115,12 +117,22 @@ bool UiPainter::LoadSprite(const std::string& name, const std::string& path, std
     return ok;
 }
 
-bool UiPainter::HasSprite(std::string_view name) const { return FindSprite(name) != nullptr; }
+bool UiPainter::HasSprite(std::string_view name) const {
+    return !name.empty() && (sprites_.find(name) != sprites_.end() || SpriteLibrary::Find(name));
+}
 
-const UiPainter::Sprite* UiPainter::FindSprite(std::string_view name) const {
+const UiPainter::Sprite* UiPainter::FindSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+    if (it != sprites_.end() && it->second.libraryVersion == 0) return &it->second;
+    const SpritePixels* made = SpriteLibrary::Find(name);
+    if (!made) return it == sprites_.end() ? nullptr : &it->second;
+    if (it != sprites_.end() && it->second.libraryVersion == made->version) return &it->second;
+    const std::string key(name);
+    if (!RegisterSprite(key, made->width, made->height, made->rgba.data())) return nullptr;
+    Sprite& s = sprites_[key];
+    s.libraryVersion = made->version;
+    return &s;
 }
 
 void UiPainter::Paint(const UISystem& ui, Painter& painter, int screenWidth, int screenHeight) {
@@ -174,6 +186,8 @@ void UiPainter::PaintCanvas(const UISystem& ui, const Canvas& canvas) {
             PaintImage(*image, *rt, outline);
         } else if (const auto* text = dynamic_cast<const Text*>(g)) {
             PaintText(*text, *rt, outline);
+        } else if (const auto* particles = dynamic_cast<const UIParticles*>(g)) {
+            PaintParticles(*particles, *rt);
         }
         if (clip) dl_->PopClipRect();
         if (world_ && project_) {
@@ -218,6 +232,22 @@ void UiPainter::PaintImage(const Image& image, const RectTransform& rt, const Ou
     }
     DrawImageShape(image, rt, full, Pack(col), sprite, Vec2(0));
     ++stats_.images;
+}
+
+void UiPainter::PaintParticles(const UIParticles& ps, const RectTransform& rt) {
+    const Color tint = ps.drawColor();
+    const Vec2 centre = rt.screenRect().center();
+    const Vec2 scale = glm::abs(rt.screenScale());
+    for (int i = 0; i < ps.particleCount(); ++i) {
+        const UIParticles::Particle& p = ps.particle(i);
+        Color c = ps.colors.empty() ? Color::White() : ps.colors[static_cast<size_t>(p.colorIndex) % ps.colors.size()];
+        c = Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * ps.AlphaOf(p));
+        if (c.a <= 0) continue;
+        const Vec2 at = centre + p.position * scale, half = Vec2(p.size * 0.5f) * scale;
+        dl_->AddRectFilled(Im(ToWindow(Vec2(at.x - half.x, at.y + half.y))), Im(ToWindow(Vec2(at.x + half.x, at.y - half.y))),
+                           Pack(c));
+        ++stats_.particles;
+    }
 }
 
 void UiPainter::DrawImageShape(const Image& image, const RectTransform& rt, const Rect& full, uint32_t color,

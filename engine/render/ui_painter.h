@@ -20,6 +20,7 @@ class RectTransform;
 class Image;
 class Text;
 class Outline;
+class UIParticles;
 class Canvas;
 struct Rect;
 struct TextRun;
@@ -33,6 +34,7 @@ struct UiPaintStats {
     int images = 0;
     int texts = 0;
     int shaped = 0;  // texts whose words and lines were worked out again (the rest kept theirs)
+    int particles = 0;  // UI particles drawn
 };
 
 // Unwrapped size in canvas units of rich-text runs in the painter's fonts (the UI layout's text measure).
@@ -55,6 +57,7 @@ public:
     void PaintCanvasInto(const UISystem& ui, const Canvas& canvas, Painter& painter, ImDrawList* list);
 
     // Sprites by name: RGBA pixels, top row first. Needs the GL context; replaces one of the same name.
+    // A name not registered here is looked up in engine::SpriteLibrary when first drawn.
     bool RegisterSprite(const std::string& name, int width, int height, const uint8_t* rgba);
     // A PNG file as a sprite; false with a reason when it cannot be read.
     bool LoadSprite(const std::string& name, const std::string& path, std::string& error);
@@ -70,6 +73,7 @@ private:
         uint32_t texture = 0;
         int width = 0, height = 0;
         bool owned = true;  // made here, freed here
+        uint64_t libraryVersion = 0;  // uploaded from the sprite library at this version (0: not from it)
     };
     // A word, a run of spaces or a line break, laid out on a line: bytes [begin, end) of its run.
     struct Piece {
@@ -102,6 +106,7 @@ private:
     Shaped& ShapedFor(const Text& text, float scale, float width);
 
     void PaintImage(const Image& image, const RectTransform& rt, const Outline* outline);
+    void PaintParticles(const UIParticles& particles, const RectTransform& rt);
     void PaintText(const Text& text, const RectTransform& rt, const Outline* outline);
     // Draws the part `draw` of the element rect `full` (sprite coordinates follow `full`), turned about pivot.
     void FillRect(const Rect& draw, const Rect& full, float rotationDeg, Vec2 pivot, uint32_t color, const Sprite* sprite,
@@ -110,7 +115,8 @@ private:
     void DrawImageShape(const Image& image, const RectTransform& rt, const Rect& full, uint32_t color,
                         const Sprite* sprite, Vec2 offset);
     void DrawTextLines(const Text& text, Vec2 offset, const uint32_t* overrideColor);
-    const Sprite* FindSprite(std::string_view name) const;
+    // Uploads a library picture on first use (and again when it was replaced).
+    const Sprite* FindSprite(std::string_view name);
     void PaintCanvas(const UISystem& ui, const Canvas& canvas);
     // Screen canvases: UI pixels (y up) to window pixels (y down). World canvases are drawn in canvas units
     // with y flipped, then each vertex is projected through the canvas's camera.

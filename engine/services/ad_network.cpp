@@ -102,6 +102,7 @@ void AdNetwork::StartLoad(const std::shared_ptr<Ad>& ad, LoadDone done) {
 void AdNetwork::Load(AdFormat format, const std::string& unit, LoadDone done) {
     auto ad = std::make_shared<Ad>();
     ad->network_ = this;
+    ad->networkAlive_ = alive_;
     ad->format_ = format;
     ad->unit_ = unit;
     ad->id_ = nextId_++;
@@ -112,6 +113,7 @@ void AdNetwork::Load(AdFormat format, const std::string& unit, LoadDone done) {
 std::shared_ptr<Ad> AdNetwork::CreateBanner(AdFormat size, const std::string& unit, AdPosition position) {
     auto ad = std::make_shared<Ad>();
     ad->network_ = this;
+    ad->networkAlive_ = alive_;
     ad->format_ = size == AdFormat::MediumRectangle ? AdFormat::MediumRectangle : AdFormat::Banner;
     ad->unit_ = unit;
     ad->position_ = position;
@@ -159,10 +161,11 @@ int AdNetwork::shownCount(AdFormat f) const {
 }
 
 void Ad::LoadAd() {
-    if (!network_ || destroyed_ || !isBanner()) return;
+    AdNetwork* net = Network();
+    if (!net || destroyed_ || !isBanner()) return;
     loaded_ = false;
-    for (auto& w : network_->ads_)
-        if (w.lock().get() == this) return network_->StartLoad(w.lock(), nullptr);
+    for (auto& w : net->ads_)
+        if (w.lock().get() == this) return net->StartLoad(w.lock(), nullptr);
 }
 
 bool Ad::CanShowAd() const { return !isBanner() && loaded_ && !shown_ && !destroyed_; }
@@ -181,8 +184,8 @@ float Ad::rewardSecondsLeft() const {
 std::string Ad::responseText() const { return "{ \"adapter\": \"SimAdapter\", \"unit\": \"" + unit_ + "\" }"; }
 
 void Ad::Show(std::function<void(const Reward&)> onReward) {
-    if (destroyed_ || !network_) return;
-    AdNetwork* net = network_;
+    AdNetwork* net = Network();
+    if (destroyed_ || !net) return;
     std::shared_ptr<Ad> self;
     for (auto& w : net->ads_)
         if (w.lock().get() == this) self = w.lock();
@@ -227,7 +230,7 @@ void Ad::Hide() {
 
 void Ad::Destroy() {
     if (destroyed_) return;
-    if (showing_ && network_) {
+    if (showing_ && Network()) {
         showing_ = false;
         platform::ReleasePause(kPauseSource);
     }

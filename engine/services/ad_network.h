@@ -83,7 +83,11 @@ public:
 
 private:
     friend class AdNetwork;
+    // None once the stand-ins that made it are gone: an ad kept past them (a view shown or hidden while
+    // the game tears down) then does nothing.
+    AdNetwork* Network() const { return networkAlive_.expired() ? nullptr : network_; }
     AdNetwork* network_ = nullptr;
+    std::weak_ptr<bool> networkAlive_;
     AdFormat format_ = AdFormat::Banner;
     std::string unit_;
     AdPosition position_ = AdPosition::Top;

@@ -1,6 +1,6 @@
 #pragma once
 // The local service stand-ins of one run, made from the settings: the ad network and its consent
-// form, game and app analytics with remote configuration, and attribution. Installed once at
+// form, game and app analytics with remote configuration, attribution and the store's review prompt. Installed once at
 // start-up (and by each test); every callback is delivered on the main thread by the frame loop.
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/services/consent.h"
 #include "engine/services/settings.h"
 #include "engine/services/sink.h"
+#include "engine/services/store.h"
 
 namespace engine {
 class PrefStore;
@@ -40,6 +41,7 @@ public:
     AppAnalytics& appAnalytics() { return *appAnalytics_; }
     RemoteConfig& remoteConfig() { return *remoteConfig_; }
     Attribution& attribution() { return *attribution_; }
+    StoreReview& storeReview() { return storeReview_; }
     PrefStore& platformPrefs() { return *platformPrefs_; }
     JsonLinesSink& gameAnalyticsSink() { return *gaSink_; }
     JsonLinesSink& appAnalyticsSink() { return *appSink_; }
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<AppAnalytics> appAnalytics_;
     std::unique_ptr<RemoteConfig> remoteConfig_;
     std::unique_ptr<Attribution> attribution_;
+    StoreReview storeReview_;
 };
 
 }  // namespace engine::services

@@ -32,6 +32,11 @@ public:
     // Off for strings the player typed, so their '<' stays literal.
     bool richText() const { return richText_; }
     void SetRichText(bool on);
+    // Text the player typed, shown as typed: rich text off.
+    void SetPlainText(std::string_view s) {
+        SetRichText(false);
+        SetText(s);
+    }
     // Style runs for the painter (parsed on first read after a change).
     const std::vector<TextRun>& runs() const;
     // Unwrapped size of the text in canvas units, from the UI system's text measure (cached).

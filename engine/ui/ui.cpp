@@ -293,20 +293,42 @@ void Slider::OnDrag(const PointerEventData& e) {
 // ---- InputField ------------------------------------------------------------------------------
 
 namespace {
+// Length of the well-formed UTF-8 character at in[i] (no overlong forms, surrogates or code points past
+// U+10FFFF) and its code point; 0 when the bytes there are not one.
+size_t DecodeUtf8(std::string_view in, size_t i, uint32_t& cp) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    size_t len;
+    uint32_t min;
+    if (c < 0x80) len = 1, cp = c, min = 0;
+    else if ((c >> 5) == 6) len = 2, cp = c & 0x1Fu, min = 0x80;
+    else if ((c >> 4) == 14) len = 3, cp = c & 0x0Fu, min = 0x800;
+    else if ((c >> 3) == 30) len = 4, cp = c & 0x07u, min = 0x10000;
+    else return 0;
+    if (i + len > in.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char b = static_cast<unsigned char>(in[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+// Characters a typed line never keeps: C0 and C1 controls, DEL, the line and paragraph separators and
+// the bidirectional embedding, override and isolate marks (they would reorder what is shown around them).
+bool IsControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
 // Keeps whole, valid UTF-8 characters that are not control characters, up to limit characters.
 void AppendClean(std::string& out, std::string_view in, int limit, bool multiLine) {
     int count = 0;
     for (size_t i = 0; i < out.size(); ++i) count += (static_cast<unsigned char>(out[i]) & 0xC0) != 0x80;
     size_t i = 0;
     while (i < in.size()) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= in.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (ok && len == 2) ok = c >= 0xC2;  // no overlong forms
-        if (ok && len == 1) ok = (c >= 0x20 && c != 0x7F) || (multiLine && c == '\n');
-        if (!ok) {
-            ++i;
+        uint32_t cp = 0;
+        const size_t len = DecodeUtf8(in, i, cp);
+        if (len == 0 || (IsControl(cp) && !(multiLine && cp == '\n'))) {
+            i += len == 0 ? 1 : len;
             continue;
         }
         if (limit > 0 && count >= limit) break;

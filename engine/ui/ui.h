@@ -20,3 +20,4 @@
 #include "engine/ui/text.h"
 #include "engine/ui/text_anchor.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_particles.h"

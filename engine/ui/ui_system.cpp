@@ -638,7 +638,7 @@ GameObject* UISystem::FindByPath(std::string_view path) const {
     return nullptr;
 }
 
-GameObject* UISystem::Click(GameObject* target, std::string* why) {
+GameObject* UISystem::Click(GameObject* target, std::string* why, Vec2 at) {
     auto fail = [&](const std::string& reason) -> GameObject* {
         if (why) *why = reason;
         return nullptr;
@@ -649,7 +649,9 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     RectTransform* rt = target->GetComponent<RectTransform>();
     if (!rt) return fail("\"" + target->name() + "\" is not a UI element");
     if (!rt->visible()) return fail("\"" + target->name() + "\" is not shown (no canvas, or no size)");
-    Vec2 c = rt->screenRect().center();
+    const Rect& area = rt->screenRect();
+    // The far edges belong to the next element over: a press there stays just inside.
+    Vec2 c = glm::min(area.min + area.size * glm::clamp(at, Vec2(0), Vec2(1)), area.max() - Vec2(1e-3f));
     if (rt->canvas() && rt->canvas()->renderMode == RenderMode::WorldSpace && !CanvasToScreen(rt->canvas(), c, c))
         return fail("\"" + target->name() + "\" is on a world-space canvas the camera does not see");
     PointerDown(kScriptPointer, c);
@@ -659,17 +661,17 @@ GameObject* UISystem::Click(GameObject* target, std::string* why) {
     if (press) return press;
     if (hit && !IsSelfOrAncestor(target, hit))
         return fail("the press landed on \"" + hit->name() + "\" drawn over \"" + target->name() + "\"");
-    return fail("nothing at the centre of \"" + target->name() + "\" takes a press");
+    return fail("nothing at that point of \"" + target->name() + "\" takes a press");
 }
 
-bool UISystem::ClickPath(std::string_view path, std::string* why) {
+bool UISystem::ClickPath(std::string_view path, std::string* why, Vec2 at) {
     GameObject* go = FindByPath(path);
     if (!go) {
         if (why) *why = "no UI object at path \"" + std::string(path) + "\"";
         return false;
     }
     std::string reason;
-    GameObject* press = Click(go, &reason);
+    GameObject* press = Click(go, &reason, at);
     if (!press) {
         if (why) *why = "cannot click \"" + std::string(path) + "\": " + reason;
         return false;

@@ -75,11 +75,13 @@ public:
 
     // An object by a path of names: the first names a root object or an active canvas, the rest children.
     GameObject* FindByPath(std::string_view path) const;
-    // Presses and releases at the element's centre through the hit test; returns the object that took
-    // the press (which may be something drawn over the element), none when nothing took it.
-    GameObject* Click(GameObject* target, std::string* why = nullptr);
+    // Presses and releases at a point of the element through the hit test (its centre unless `at` names
+    // another, as fractions of its rect from the bottom-left: a slider's value is where it is pressed);
+    // returns the object that took the press (which may be something drawn over the element), none when
+    // nothing took it.
+    GameObject* Click(GameObject* target, std::string* why = nullptr, Vec2 at = {0.5f, 0.5f});
     // FindByPath then Click; false with a reason naming the path when it names nothing or is not clickable.
-    bool ClickPath(std::string_view path, std::string* why = nullptr);
+    bool ClickPath(std::string_view path, std::string* why = nullptr, Vec2 at = {0.5f, 0.5f});
 
     void Run(Stage stage, float dt) override {
         if (stage == Stage::AfterLateFrame) Layout();

@@ -12,6 +12,9 @@
 #include "Scripts/SceneLoadManager.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleManager.h"
+#include "engine/traffic/traffic.h"
 #include "engine/core/clock.h"
 #include "engine/core/prefs.h"
 
@@ -67,6 +70,15 @@ std::optional<engine::Routine> GameplayManager::RunnerFor(std::string_view stepN
         engine::GameObject* tagged = player ? nullptr : engine::GameObject::FindWithTag("Player");
         engine::Transform* target = player ? player->transform() : tagged ? tagged->transform() : nullptr;
         if (m) return m->Initialize(target);
+    } else if (stepName == "TrafficComponent") {
+        if (engine::TrafficSystem* t = engine::TrafficSystem::Instance()) {
+            MyCharacterController* player = MyCharacterController::Instance();
+            return t->Initialize(player ? player->transform() : nullptr);
+        }
+    } else if (stepName == "EnterExitVehicleManager") {
+        if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance()) return m->Initialize();
+    } else if (stepName == "VehicleManager") {
+        if (VehicleManager* m = VehicleManager::Instance()) return m->Initialize();
     } else if (stepName == "OrderManagementSystem") {
         if (OrderManagementSystem* m = OrderManagementSystem::Instance()) return m->Initialize();
     } else if (stepName == "GameplayUIManager") {

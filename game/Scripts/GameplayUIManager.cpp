@@ -4,11 +4,22 @@
 #include <cmath>
 
 #include "Scripts/InventoryManager.h"
+#include "Scripts/MainMenu/MainMenuManager.h"
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/OrderManagementSystem.h"
+#include "Scripts/RateUsHandler.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AdsCaller.h"
+#include "Scripts/SettingsManager.h"
+#include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/DataAssets/VehicleInfoSO.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/Services/AdsCaller.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleBase.h"
+#include "Scripts/Vehicle/VehicleManager.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
 #include "engine/ui/ui_tween.h"
@@ -17,17 +28,27 @@ namespace {
 
 constexpr float kTweenTime = 0.25f;
 
-// Riding the roster's vehicle comes with the vehicles; until then the courier is always on foot.
 bool PlayerDrivesTheRosterVehicle() {
-    return false;
+    VehicleManager* roster = VehicleManager::Instance();
+    VehicleBase* vehicle = roster ? roster->CurrentVehicleBase() : nullptr;
+    return vehicle && vehicle->IsControlledByPlayer();
 }
 
 void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
-    if (SoundManager* s = SoundManager::Instance()) s->PlayAudioSource((s->*field).get(), false, 0);
+    SoundManager::PlayOnce(field);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
     if (go) go->SetActive(state);
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeSelf();
+}
+
+bool TutorialDone() {
+    TutorialHandler* tutorial = TutorialHandler::Instance();
+    return tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
 }
 
 }  // namespace
@@ -73,7 +94,8 @@ void GameplayUIManager::SetTotalCashEarn(int value) {
 engine::Routine GameplayUIManager::Initialize() {
     AddHandlers();
     RegisterButtons();
-    // The menu overlay's set-up joins here once the menu exists.
+    if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
+    else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -192,6 +214,13 @@ engine::Transform* GameplayUIManager::GetInteractableBtnTrans(InteractableBtnTyp
 void GameplayUIManager::SetInteractableBtn(InteractableBtnType type, bool state, bool) {
     SetScale(GetInteractableBtnTrans(type), state);
 }
+bool GameplayUIManager::InteractableBtnShown(InteractableBtnType type) const {
+    InteractableBtn* btn = RegisteredBtn(type);
+    return btn && btn->transform()->localScale().x > 0 && btn->gameObject()->activeInHierarchy();
+}
+bool GameplayUIManager::TransitionPanelShown() const {
+    return transitionPanelIMG && transitionPanelIMG->gameObject()->activeSelf();
+}
 void GameplayUIManager::SetCharacterControls(bool state) {
     SetScale(playerControlsTrans.get(), state);
 }
@@ -249,19 +278,210 @@ void GameplayUIManager::ResetVehicle() {
 }
 void GameplayUIManager::OpenSettingsPanel() {
     Play(&SoundManager::uiAppearSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenSettingsPanel() there is no settings panel yet");
+    if (SettingsPanel* panel = settingsPanel.get()) panel->OpenPanel();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenSettingsPanel() settingsPanel is missing");
 }
 void GameplayUIManager::CloseSettingsPanel() {
     Play(&SoundManager::backOrCancelBtnSFX);
 }
 void GameplayUIManager::OpenMenu() {
     Play(&SoundManager::BtnClickSFX);
-    MyCustomLogs::LogWarning("GameplayUIManager => OpenMenu() there is no menu overlay yet");
+    if (MainMenuManager* menu = mainMenuManager.get()) menu->OpenMenu();
+    else MyCustomLogs::LogError("GameplayUIManager => OpenMenu() mainMenuManager is missing");
+}
+
+MainMenuManager* GameplayUIManager::GetMainMenuManager() const {
+    return mainMenuManager.get();
+}
+
+void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
+    if (rewardType != RewardType::Cash) return;
+    // A reward never takes cash away, whatever the data says.
+    if (rewardValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => SetReward() a negative reward is ignored");
+        return;
+    }
+    SetCurrentCash(SaveSystem::SaturatingAdd(CurrentCash(), rewardValue));
+    SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
+}
+
+// ---- rewarded offers and vehicle popups ----------------------------------------------------------
+
+void GameplayUIManager::RequestRewardedVideo(const char* from, std::function<void()> onReward) {
+    AdsCaller* ads = AdsCaller::Instance();
+    if (!ads) {
+        MyCustomLogs::LogWarning(std::string("GameplayUIManager => ") + from + " AdsCaller is missing");
+        return;
+    }
+    // A refused or unfinished video never calls back, so the popup simply stays open.
+    ads->ShowRewardedVideo(std::move(onReward), this);
+}
+
+void GameplayUIManager::UpdateFuel(float fuelValue) {
+    if (fuelFillIMG) fuelFillIMG->SetFillAmount(fuelValue);
+}
+
+void GameplayUIManager::ShowFuelRefillPanel() {
+    // Asked on every physics step while the tank is empty and the throttle held: open once.
+    if (!fuelRefillPanelObj || fuelRefillPanelObj->activeSelf()) return;
+    Play(&SoundManager::uiAppearSFX);
+    fuelRefillPanelObj->SetActive(true);
+}
+
+VehicleBase* GameplayUIManager::RefillTarget() const {
+    if (EnterExitVehicleManager* entry = EnterExitVehicleManager::Instance())
+        if (VehicleBase* v = entry->CurrentVehicleBase()) return v;
+    VehicleManager* roster = VehicleManager::Instance();
+    return roster ? roster->CurrentVehicleBase() : nullptr;
+}
+
+void GameplayUIManager::RefillAndClose(VehicleBase* vehicle) {
+    if (vehicle) vehicle->RefillFuel();
+    SetActive(fuelRefillPanelObj, false);
+}
+
+void GameplayUIManager::RefillFuelWithCash(int cashValue) {
+    Play(&SoundManager::BtnClickSFX);
+    if (cashValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => RefillFuelWithCash() a negative price is refused");
+        return;
+    }
+    if (CurrentCash() < cashValue) {
+        ShowPrompt("Not Enough Cash!");
+        return;
+    }
+    // Nothing to fill, nothing to pay.
+    VehicleBase* vehicle = RefillTarget();
+    if (!vehicle) {
+        MyCustomLogs::LogError("GameplayUIManager => RefillFuelWithCash() there is no vehicle to refill");
+        SetActive(fuelRefillPanelObj, false);
+        return;
+    }
+    SetCurrentCash(CurrentCash() - cashValue);
+    RefillAndClose(vehicle);
+}
+
+void GameplayUIManager::RefillWithRewardedVideo() {
+    Play(&SoundManager::BtnClickSFX);
+    RequestRewardedVideo("RefillWithRewardedVideo()", [this] { RefillAndClose(RefillTarget()); });
+}
+
+void GameplayUIManager::RefillFuelPanelCloseBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(fuelRefillPanelObj, false);
+}
+
+void GameplayUIManager::ShowRateUsPanel(int delay) {
+    Invoke("ShowRateUsWithDelay", static_cast<float>(std::max(delay, 0)), [this] { ShowRateUsWithDelay(); });
+}
+void GameplayUIManager::ShowRateUsWithDelay() {
+    Play(&SoundManager::uiAppearSFX);
+    if (RateUsHandler* rateUs = rateUsHandler.get()) rateUs->Open();
+    else MyCustomLogs::LogError("GameplayUIManager => ShowRateUsWithDelay() rateUsHandler is missing");
+}
+void GameplayUIManager::CloseRateUsPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
 }
 
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
-    ++orderTimeOutPanelCalls;
-    lastTimeOutGender = genderType;
+    Play(&SoundManager::uiAppearSFX);
+    // Giving up ends the loan of a temporary vehicle; the caution says so only then.
+    VehicleManager* roster = VehicleManager::Instance();
+    const bool caution = roster && !roster->IsUsingPermanentVehicle();
+    if (genderType == GenderType::Female) {
+        SetActive(femaleTimeOutPanelObj, true);
+        SetActive(femaleTimeOutCautionTxtObj, caution);
+    } else {
+        SetActive(maleTimeOutPanelObj, true);
+        SetActive(maleTimeOutCautionTxtObj, caution);
+    }
+}
+
+bool GameplayUIManager::TimeOutPanelShown() const {
+    return Shown(maleTimeOutPanelObj) || Shown(femaleTimeOutPanelObj);
+}
+
+void GameplayUIManager::CloseTimeOutPanels() {
+    SetActive(maleTimeOutPanelObj, false);
+    SetActive(femaleTimeOutPanelObj, false);
+}
+
+void GameplayUIManager::OrderTimeOutPanelRewardedAdBtn() {
+    Play(&SoundManager::BtnClickSFX);
+    RequestRewardedVideo("OrderTimeOutPanelRewardedAdBtn()", [this] {
+        // Given up meanwhile: there is no order left to give time to.
+        if (!TimeOutPanelShown()) return;
+        CloseTimeOutPanels();
+        if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->ExtendTimeForCurrentOrder(60);
+    });
+}
+
+void GameplayUIManager::OrderTimeOutPanelOrderFailBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    if (TutorialDone()) {
+        if (AdsCaller* ads = AdsCaller::Instance()) ads->ShowInterstitialAd();
+        else MyCustomLogs::LogWarning("GameplayUIManager => OrderTimeOutPanelOrderFailBtn() AdsCaller is missing");
+    }
+    CloseTimeOutPanels();
+    // A popup left open after the order ended (delivered meanwhile) fails nothing: a second failure
+    // would start a second order loop.
+    OrderManagementSystem* o = OrderManagementSystem::Instance();
+    if (o && (o->CurrentPickUpInteractablePoint() || o->CurrentDropInteractablePoint())) o->OrderFailed();
+}
+
+void GameplayUIManager::SetGamePaused(bool paused) {
+    if (GameplayManager* g = GameplayManager::Instance()) g->SetIsPaused(paused);
+}
+
+void GameplayUIManager::ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfoSO) {
+    if (!vehicleInfoSO) {
+        MyCustomLogs::LogError("GameplayUIManager => ShowTryNewVehicleForNextOrderPanel() no vehicle to offer");
+        return;
+    }
+    Play(&SoundManager::uiAppearSFX);
+    if (tryNewVehicleIMG) tryNewVehicleIMG->sprite = vehicleInfoSO->itemSprite;
+    if (tryNewVehicleNameTxt)
+        tryNewVehicleNameTxt->SetText("Would you like to ride the <b><color=green> " + vehicleInfoSO->vehicleName +
+                                      " </color></b> for this order?\r\n<size=30><color=red>Note: This vehicle is "
+                                      "available only for this order.</color></size>\r\n");
+    SetActive(tryNewVehicleForNextPanelObj, true);
+    SetGamePaused(true);
+}
+
+void GameplayUIManager::TryNewVehicleCloseBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(tryNewVehicleForNextPanelObj, false);
+    SetGamePaused(false);
+}
+
+void GameplayUIManager::TryNewVehicleRewardedVideoBtn() {
+    Play(&SoundManager::BtnClickSFX);
+    RequestRewardedVideo("TryNewVehicleRewardedVideoBtn()", [this] { TryNewVehicleRewardedAdCompleted(); });
+}
+
+void GameplayUIManager::TryNewVehicleRewardedAdCompleted() {
+    // The loan lasts for one order: with none running it would stay until some later order ended.
+    if (orderStarted) {
+        if (VehicleManager* roster = VehicleManager::Instance()) roster->SpawnNewVehicleForNextOrder();
+    } else {
+        MyCustomLogs::LogWarning("GameplayUIManager => TryNewVehicleRewardedAdCompleted() no order is running");
+    }
+    SetActive(tryNewVehicleForNextPanelObj, false);
+    SetGamePaused(false);
+}
+
+void GameplayUIManager::ShowVehicleUnclockPanel(const std::string& vehicleSprite, const std::string& vehicleName,
+                                                float fuelEfficiency) {
+    Play(&SoundManager::uiAppearSFX);
+    if (vehicleUnlockPanelVehicleIMG) vehicleUnlockPanelVehicleIMG->sprite = vehicleSprite;
+    if (vehicleUnlockPanelVehicleNametxt)
+        vehicleUnlockPanelVehicleNametxt->SetText(vehicleName + "\n" + engine::FloatText(fuelEfficiency) + "CC");
+    SetActive(vehicleUnlockPanelObj, true);
+}
+
+void GameplayUIManager::CloseVehicleUnlockPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(vehicleUnlockPanelObj, false);
 }
 
 // ---- header and order display --------------------------------------------------------------------
@@ -406,7 +626,7 @@ engine::Routine GameplayUIManager::OrderCompletedRoutine(int itemPrice) {
 }
 
 engine::Routine GameplayUIManager::OrderFailedRoutine() {
-    // The vibration switch and the device's vibration come with the settings.
+    SettingsManager::VibrateIfOn();
     SetActive(orderTimerObj, false);
     Play(&SoundManager::uiAppearSFX);
     Play(&SoundManager::levelFailSFX);
@@ -428,9 +648,7 @@ void GameplayUIManager::CheckNewOrder() {
 
 engine::Routine GameplayUIManager::UpdateBtnsAdIMGCoroutine() {
     while (isActiveAndEnabled()) {
-        TutorialHandler* tutorial = TutorialHandler::Instance();
-        const bool done = tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
-        if (!done)
+        if (!TutorialDone())
             for (const auto& [type, btn] : interactableBtnDict)
                 if (btn && btn->adIMGObj) btn->adIMGObj->SetActive(false);
         co_await engine::NextFrame{};

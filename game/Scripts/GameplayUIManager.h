@@ -1,11 +1,13 @@
 #pragma once
 // The gameplay scene's heads-up display: the registry of on-screen buttons, the control groups, the
 // prompt and direction lines, the fade, the header cash and experience, the order countdowns with the
-// new-order badge, and the completed and failed popups.
+// new-order badge, the completed and failed popups, and the offers paid by rewarded videos.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Scripts/DataAssets/AchievementTypeSO/RewardType.h"
 #include "Scripts/InteractableBtnType.h"
 #include "Scripts/NPCBase/GenderType.h"
 #include "engine/core/object.h"
@@ -14,7 +16,13 @@
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
 
+class MainMenuManager;
 class OrderInfoSO;
+class RateUsHandler;
+class SettingsPanel;
+class VehicleBase;
+class VehicleInfoSO;
+class VehicleSelection;
 
 // Marks an on-screen button with its registry key; it has no behaviour of its own.
 class InteractableBtn : public engine::Component {
@@ -56,6 +64,22 @@ public:
     engine::Color exitButtonRestColor = engine::Color::White();  // what the customer points' flash returns it to
     engine::Ref<engine::Text> Pickup;
     engine::Ref<engine::Text> DropOff;
+    engine::Ref<SettingsPanel> settingsPanel;
+    engine::Ref<RateUsHandler> rateUsHandler;
+    engine::Ref<VehicleSelection> vehicleSelection;  // the menu's garage panel; its set-up spawns the equipped vehicle
+    engine::Ref<engine::Image> fuelFillIMG;
+    engine::Ref<engine::GameObject> fuelRefillPanelObj;
+    engine::Ref<engine::Image> vehicleUnlockPanelVehicleIMG;
+    engine::Ref<engine::GameObject> vehicleUnlockPanelObj;
+    engine::Ref<engine::Text> vehicleUnlockPanelVehicleNametxt;
+    engine::Ref<engine::GameObject> maleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> maleTimeOutCautionTxtObj;
+    engine::Ref<engine::GameObject> femaleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> femaleTimeOutCautionTxtObj;
+    engine::Ref<engine::GameObject> tryNewVehicleForNextPanelObj;
+    engine::Ref<engine::Image> tryNewVehicleIMG;
+    engine::Ref<engine::Text> tryNewVehicleNameTxt;
+    engine::Ref<MainMenuManager> mainMenuManager;
 
     // Run-time state (all start false).
     bool showTimerTxt = false;
@@ -72,10 +96,14 @@ public:
     int TotalCashEarn() const;
     void SetTotalCashEarn(int value);
 
+    MainMenuManager* GetMainMenuManager() const;
+    // An achievement's reward: cash is added to the wallet and to the lifetime earnings.
+    void SetReward(RewardType rewardType, int rewardValue);
+
     bool ShowTimerTxt() const { return showTimerTxt; }
     void SetShowTimerTxt(bool value);
 
-    // Start-up: handlers, button registry, header values, ad-badge loop.
+    // Start-up: handlers, button registry, the menu's set-up, header values, ad-badge loop.
     engine::Routine Initialize();
 
     // Shows (scale one) or hides (scale zero) the registered button of a type; the last argument is unused.
@@ -101,10 +129,34 @@ public:
     void CloseSettingsPanel();
     void OpenMenu();
 
-    // Order time-out popup: what was last asked (the popup comes with the rewarded offers).
+    // The rate-us popup, opened `delay` seconds (game time) after the call; the tutorial asks for it at its end.
+    void ShowRateUsPanel(int delay);
+    void ShowRateUsWithDelay();
+    void CloseRateUsPanel();
+    // The fuel gauge and the out-of-fuel popup (refill for cash or a rewarded video).
+    void UpdateFuel(float fuelValue);
+    void ShowFuelRefillPanel();
+    void RefillFuelWithCash(int cashValue);
+    void RefillWithRewardedVideo();
+    void RefillFuelPanelCloseBtn();
+    // The order time-out popup of the customer's gender: a rewarded video buys 60 s more, giving up fails the order.
     void ShowOrderTimeOutPanel(GenderType genderType);
-    int orderTimeOutPanelCalls = 0;
-    GenderType lastTimeOutGender = GenderType::Male;
+    void OrderTimeOutPanelRewardedAdBtn();
+    void OrderTimeOutPanelOrderFailBtn();
+    // The offer of a locked vehicle for the order that starts; the order countdown holds while it is open.
+    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfoSO);
+    void TryNewVehicleCloseBtn();
+    void TryNewVehicleRewardedVideoBtn();
+    void TryNewVehicleRewardedAdCompleted();
+    // The garage's popup for a vehicle just unlocked.
+    void ShowVehicleUnclockPanel(const std::string& vehicleSprite, const std::string& vehicleName, float fuelEfficiency);
+    void CloseVehicleUnlockPanel();
+
+    // Read-only views of the real state for callers and tests.
+    bool InteractableBtnShown(InteractableBtnType type) const;
+    bool TransitionPanelShown() const;
+    bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
+    std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
 
     // Handlers of the inventory and order-system events.
     void OnCashValueChange(int value, bool increased);
@@ -130,6 +182,14 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // A rewarded video from the ad facade; onReward runs only once it is earned and while this HUD lives.
+    void RequestRewardedVideo(const char* from, std::function<void()> onReward);
+    // The vehicle a refill fills: the one at the player's enter point, else the roster's current one.
+    VehicleBase* RefillTarget() const;
+    void RefillAndClose(VehicleBase* vehicle);
+    bool TimeOutPanelShown() const;
+    void CloseTimeOutPanels();
+    void SetGamePaused(bool paused);
     void AddHandlers();
     void RemoveHandlers();
     void RegisterButtons();

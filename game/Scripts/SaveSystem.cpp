@@ -104,3 +104,21 @@ int SaveSystem::GetWatchVideoToUnlockCounter(const std::string& key) {
 void SaveSystem::SetWatchVideoToUnlockCounter(const std::string& key, int value) {
     Prefs::SetInt(key, value);
 }
+
+bool SaveSystem::IsGameKey(std::string_view key) {
+    namespace k = SaveKeys;
+    static constexpr std::string_view kKeys[] = {
+        k::MusicValue,    k::SoundValue,          k::CurrentEquipedVehicleIndex, k::TotalLogIn,
+        k::LastLogInDate, k::TotalCash,           k::TotalCashEarn,              k::TotalXP,
+        k::CurrentTutorialStep, k::CurrentSelectedAvatar, k::CurrentWeatherType, k::currentOrders,
+        k::tut,           k::AdsPersonalized};
+    static constexpr std::string_view kPrefixes[] = {k::VehicleUnlock, k::UnlockCurrentSelectedVehicle,
+                                                     k::DailySignIn, k::OrdersCompleted};
+    for (std::string_view known : kKeys)
+        if (key == known) return true;
+    for (SoundTypeEnum t : {SoundTypeEnum::Sound, SoundTypeEnum::Music, SoundTypeEnum::Vibration})
+        if (key == SoundTypeName(t)) return true;
+    for (std::string_view prefix : kPrefixes)
+        if (key.starts_with(prefix)) return true;
+    return false;
+}

@@ -62,6 +62,10 @@ public:
     static int GetWatchVideoToUnlockCounter(const std::string& key);
     static void SetWatchVideoToUnlockCounter(const std::string& key, int value);
 
+    // Whether a key belongs to the game's saved state: one of the keys above, a switch's name, or a
+    // key built on one of the numbered prefixes. Keys made from scene data must not be one.
+    static bool IsGameKey(std::string_view key);
+
     // Flags: stored 1 or 0; only a stored 1 reads as set.
     static bool GetFlag(std::string_view key, bool def);
     static void SetFlag(std::string_view key, bool value);

@@ -30,6 +30,10 @@ void SoundManager::PlayAudioSource(engine::AudioSource* audioSource, bool isInlo
     StartCoroutine(PlayRoutine(engine::Ref<engine::AudioSource>(audioSource), isInloop, delay));
 }
 
+void SoundManager::PlayOnce(engine::Ref<engine::AudioSource> SoundManager::*source) {
+    if (SoundManager* s = Instance()) s->PlayAudioSource((s->*source).get(), false, 0);
+}
+
 engine::Routine SoundManager::PlayRoutine(engine::Ref<engine::AudioSource> source, bool isInloop,
                                           float delay) {
     co_await engine::WaitForSeconds{delay};

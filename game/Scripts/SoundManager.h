@@ -21,6 +21,8 @@ public:
     std::array<engine::Ref<engine::AudioSource>*, kSourceCount> Sources();
 
     void PlayAudioSource(engine::AudioSource* audioSource, bool isInloop, float delay);
+    // The scene's manager plays one of its sources without loop or delay; nothing without a manager.
+    static void PlayOnce(engine::Ref<engine::AudioSource> SoundManager::*source);
 
     void Awake() override;
 

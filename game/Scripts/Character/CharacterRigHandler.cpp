@@ -7,20 +7,34 @@ void CharacterRigHandler::SetRagDoll(bool value) {
         if (auto* a = animator.get()) a->SetEnabled(false);
         if (auto* rb = mainBodyRb.get()) rb->SetKinematic(true);
         if (auto* c = mainBodyCol.get()) c->SetEnabled(false);
+        // The limbs join the physics world only now: the bodies first, so each collider and joint
+        // finds its own limb's body.
+        for (auto& rb : bodyRbs)
+            if (rb) {
+                rb->SetKinematic(false);
+                rb->SetEnabled(true);
+            }
         for (auto& c : bodyColliders)
             if (c) c->SetEnabled(true);
-        for (auto& rb : bodyRbs)
-            if (rb) rb->SetKinematic(false);
+        for (auto& j : bodyjoints)
+            if (j) j->SetEnabled(true);
         return;
     }
     AlignRootToFallenPose();
     if (auto* a = animator.get()) a->SetEnabled(true);
     if (auto* rb = mainBodyRb.get()) rb->SetKinematic(false);
     if (auto* c = mainBodyCol.get()) c->SetEnabled(true);
+    // While animated the limbs only follow their bones, and 50 walkers' limbs cost a step dearly:
+    // they stay out of the physics world until the next fall.
+    for (auto& j : bodyjoints)
+        if (j) j->SetEnabled(false);
     for (auto& c : bodyColliders)
         if (c) c->SetEnabled(false);
     for (auto& rb : bodyRbs)
-        if (rb) rb->SetKinematic(true);
+        if (rb) {
+            rb->SetKinematic(true);
+            rb->SetEnabled(false);
+        }
 }
 
 void CharacterRigHandler::AlignRootToFallenPose() {

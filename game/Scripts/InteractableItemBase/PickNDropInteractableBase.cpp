@@ -11,17 +11,23 @@ void PickNDropInteractableBase::Start() {
 }
 
 void PickNDropInteractableBase::OnInteractionStarted(MyCharacterController* controller) {
+    ++interactions_;
     InteractableBase::OnInteractionStarted(controller);
     if (MyCharacterController* c = myCharacterController.get())
         if (PlayerItemHolder* holder = c->playerItemHolder.get()) holder->Subscribe(this);
 }
 
 void PickNDropInteractableBase::UnsubscribeFromItemHolder() {
+    interactions_ = 0;
     if (MyCharacterController* c = myCharacterController.get())
         if (PlayerItemHolder* holder = c->playerItemHolder.get()) holder->UnSubscribe(this);
 }
 
 void PickNDropInteractableBase::OnInteractionEnded() {
+    if (interactions_ > 1) {
+        --interactions_;
+        return;
+    }
     UnsubscribeFromItemHolder();
     InteractableBase::OnInteractionEnded();
 }

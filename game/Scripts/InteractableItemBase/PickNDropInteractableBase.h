@@ -16,6 +16,10 @@ public:
     void OnInteractionEnded() override;
 
 protected:
+    // The proximity scan and the camera's cone both start and end interactions with a point; it
+    // stays with the item holder until the last of them lets go, so looking away while standing
+    // at a customer keeps the button.
+    int interactions_ = 0;
     // Leaves the item holder of the character in the current interaction, if any.
     void UnsubscribeFromItemHolder();
 };

@@ -65,6 +65,35 @@ engine::Routine NavPathQueueManager::ProcessQueue() {
     }
 }
 
+bool NavPathQueueManager::RequestWalkAwayPath(const Vec3& start, const Vec3& away, float length,
+                                              std::vector<Vec3>& path) {
+    path.clear();
+    if (!engine::Navigation::ActiveMesh()) return false;
+    // A way counts as open when its end gets most of the length away from the start.
+    constexpr float kOpenShare = 0.8f;
+    std::vector<Vec3> candidate;
+    float bestReach = -1;
+    for (float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f, 150.0f, -150.0f, 180.0f}) {
+        const Vec3 dir = engine::math::AngleAxis(turn, Vec3(0, 1, 0)) * away;
+        RequestPath(start, start + dir * length, candidate);
+        float reach = 0;
+        FlatDirection(start, candidate.back(), reach);
+        if (reach > bestReach) {
+            bestReach = reach;
+            path.swap(candidate);
+        }
+        if (bestReach >= kOpenShare * length) break;
+    }
+    return true;
+}
+
+Vec3 NavPathQueueManager::FlatDirection(const Vec3& from, const Vec3& to, float& distance) {
+    Vec3 v = to - from;
+    v.y = 0;
+    distance = glm::length(v);
+    return distance > 0.00001f ? v / distance : Vec3(0);
+}
+
 std::vector<Vec3> NavPathQueueManager::FilterPath(const std::vector<Vec3>& path, float minDistance) {
     std::vector<Vec3> kept;
     if (path.empty()) return kept;

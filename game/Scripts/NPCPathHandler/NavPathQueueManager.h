@@ -35,6 +35,14 @@ public:
     static std::vector<engine::Vec3> RequestPath(const engine::Vec3& startPos, const engine::Vec3& targetPos);
     static std::shared_ptr<NavPathAnswer> RequestPathAsync(const engine::Vec3& start, const engine::Vec3& end,
                                                            engine::Component* requester);
+    // A walk of about length over the mesh from start, heading as near to away as the walls let
+    // it: straight on where that way is open, else turned by ever wider angles either side. False,
+    // with path empty, when no mesh is loaded.
+    static bool RequestWalkAwayPath(const engine::Vec3& start, const engine::Vec3& away, float length,
+                                    std::vector<engine::Vec3>& path);
+    // The horizontal unit direction from one point to another (zero when they stand on one spot),
+    // and the horizontal distance.
+    static engine::Vec3 FlatDirection(const engine::Vec3& from, const engine::Vec3& to, float& distance);
     static std::vector<engine::Vec3> FilterPath(const std::vector<engine::Vec3>& path, float minDistance);
     static engine::Vec3 GetPosAroundCircle(const engine::Vec3& pos, int pointIndex, int pointCount, float radius);
     static engine::Vec3 GetRandomPosInsideCircle(const engine::Vec3& center, float radius);

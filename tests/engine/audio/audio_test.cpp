@@ -16,6 +16,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/visual.h"
 
 using namespace engine;
 
@@ -118,6 +119,34 @@ TEST_F(AudioFixture, SourceGainFollowsItsGroupParameter) {
     }
     src->mute = true;
     EXPECT_EQ(src->effectiveGain(), 0.0f);
+}
+
+TEST_F(AudioFixture, WorldSourcesFadeWithDistanceFromTheCamera) {
+    auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->gameObject()->SetTag("MainCamera");
+    src->loop = true;
+    src->minDistance = 10;
+    src->maxDistance = 50;
+    src->Play();
+    struct Case {
+        float blend, distance, gain;
+    } cases[] = {{1, 0, 1},      {1, 10, 1},      {1, 30, 0.5f},  {1, 50, 0},
+                 {1, 500, 0},    {0.5f, 50, 0.5f}, {0, 500, 1},    {std::nanf(""), 500, 1}};
+    for (const Case& c : cases) {
+        src->spatialBlend = c.blend;
+        go->transform()->SetPosition(Vec3(0, 0, 0));
+        cam->transform()->SetPosition(Vec3(c.distance, 0, 0));
+        rt.Step(dt);  // the listener follows the camera when the frame is published
+        EXPECT_NEAR(src->effectiveGain(), c.gain, 1e-5f) << c.blend << " at " << c.distance << " m";
+        EXPECT_NEAR(audio.snapshot().voices[src->voiceSlot()].gain, c.gain, 1e-5f);
+    }
+    // With no camera there is no listener to be far from.
+    GameObject::Destroy(cam->gameObject());
+    src->spatialBlend = 1;
+    rt.Step(dt);
+    rt.Step(dt);
+    EXPECT_FALSE(AudioListener::hasPosition());
+    EXPECT_NEAR(src->effectiveGain(), 1, 1e-6f);
 }
 
 TEST_F(AudioFixture, SourcePlayedWhileListenerPausedStaysSilentUntilResume) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,55 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndLookupsRespectInactiv
     EXPECT_TRUE(Take().empty()) << "still inactive through the root";
     root->SetActive(true);
     EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnEnable"}));
+}
+
+namespace {
+// Switches another tree on and moves a sibling away when it is enabled.
+class SwitchOnOther : public Component {
+public:
+    GameObject* other = nullptr;
+    Transform* sibling = nullptr;
+    void OnEnable() override {
+        Trace("switch.OnEnable");
+        if (other) other->SetActive(true);
+        if (sibling) sibling->SetParent(nullptr);
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, EnablingATreeThatSwitchesOnAnotherTreeMidWalkReachesEveryObjectOnce) {
+    // root/a/{s, b/c} where s, while enabled, switches on o/p/q and takes b's sibling t away.
+    auto* root = GameObject::Create("root");
+    auto* a = GameObject::Create("a", root->transform());
+    auto* sw = GameObject::Create("s", a->transform());
+    auto* t = GameObject::Create("t", a->transform());
+    auto* b = GameObject::Create("b", a->transform());
+    auto* c = GameObject::Create("c", b->transform());
+    auto* o = GameObject::Create("o");
+    auto* p = GameObject::Create("p", o->transform());
+    auto* q = GameObject::Create("q", p->transform());
+    for (auto [go, name] : {std::pair{c, "c"}, {q, "q"}, {b, "b"}}) go->AddComponent<Probe>(name);
+    auto* s = sw->AddComponent<SwitchOnOther>();
+    s->other = o;
+    s->sibling = t->transform();
+    o->SetActive(false);
+    root->SetActive(false);
+    Take();
+    for (int round = 0; round < 2; ++round) {  // the second walk reuses the first one's buffers
+        root->SetActive(true);
+        std::vector<std::string> got = Take();
+        std::sort(got.begin(), got.end());
+        const std::vector<std::string> want = round == 0
+            ? std::vector<std::string>{"b.OnEnable", "c.OnEnable", "q.OnEnable", "switch.OnEnable"}
+            : std::vector<std::string>{"b.OnEnable", "c.OnEnable", "switch.OnEnable"};
+        EXPECT_EQ(got, want) << round;
+        EXPECT_TRUE(c->activeInHierarchy() && q->activeInHierarchy());
+        EXPECT_TRUE(t->activeInHierarchy()) << "taken out of the tree, still on by itself";
+        root->SetActive(false);
+        EXPECT_FALSE(c->activeInHierarchy());
+        EXPECT_TRUE(q->activeInHierarchy()) << "the other tree is not under root";
+        Take();
+    }
 }
 
 TEST(Transforms, ParentingWithAndWithoutKeepingWorldPose) {

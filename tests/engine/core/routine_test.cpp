@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assembly/engine.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/tween.h"
@@ -405,4 +408,39 @@ TEST(Tweens, ManyKillsLeaveTheOthersFoundInTheirOrderAndComponentsGoWithTheirObj
     EXPECT_EQ(touched, before);
     EXPECT_EQ(log.Count("stopped: its target is gone."), 2);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+// Routine frames and records come from reused blocks: a freed block serves the next request of
+// its size class, other classes and oversized requests get their own, and a thread's blocks end
+// with it.
+TEST(BlockPool, AFreedBlockServesTheNextOfItsSizeClass) {
+    void* a = BlockAllocate(100);
+    std::memset(a, 0xab, 100);
+    BlockFree(a, 100);
+    void* same = BlockAllocate(120);
+    void* other = BlockAllocate(200);
+    if (BlockPoolActive()) {
+        EXPECT_EQ(same, a) << "100 and 120 bytes share the 128-byte class";
+        EXPECT_NE(other, a);
+    }
+    std::memset(same, 0, 120);
+    std::memset(other, 0, 200);
+    void* big = BlockAllocate(1 << 16);
+    std::memset(big, 0, 1 << 16);
+    BlockFree(big, 1 << 16);
+    BlockFree(same, 120);
+    BlockFree(other, 200);
+    std::thread([] {
+        for (int i = 0; i < 3; ++i) BlockFree(BlockAllocate(64), 64);
+    }).join();
+    // Frames of finished routines are reused by the next ones, which still run as they should.
+    Engine eng = Engine::ForTest();
+    auto* h = GameObject::Create("host")->AddComponent<Host>();
+    std::vector<double> stamps;
+    for (int round = 0; round < 3; ++round) {
+        h->StartCoroutine(Ticker(&stamps, 0.05f, 1));
+        for (int i = 0; i < 5; ++i) eng.runtime().Step(0.02f);
+    }
+    EXPECT_EQ(stamps.size(), 3u);
+    EXPECT_EQ(eng.runtime().routineCount(), 0u);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/visual.h"
+#include "engine/fx/particles.h"
 #include "engine/render/frame_image.h"
 #include "display_fixture.h"
 #include "engine/render/virtual_display.h"
@@ -106,6 +107,31 @@ TEST_F(ScreenshotTest, DaySceneIsDrawnWithItsColoursWhereTheCameraSeesThem) {
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 5);
 }
 
+TEST_F(ScreenshotTest, ASkidTrailIsADarkStripOnTheGroundWhereItWasLaid) {
+    BuildStage(false);
+    auto* go = GameObject::Create("Trail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->width = 0.6f;
+    trail->time = 5;
+    trail->emitting = true;
+    // Laid across the view through the origin, then left behind.
+    for (float x = -3; x <= 3.01f; x += 0.25f) {
+        go->transform()->SetPosition(Vec3(x, 0.02f, 0));
+        trail->Simulate(0.01f);
+    }
+    trail->emitting = false;
+    ASSERT_GT(trail->pointCount(), 20);
+    const WindowRunReport rep = RunWindowedFor(eng, 0.2, {{0.1, File("trail.png")}}, 320, 240);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    Image img;
+    ASSERT_TRUE(img.Load(File("trail.png")));
+    auto luma = [](Vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    const Vec3 mark = img.Around(160, 130), left = img.Around(110, 130), beyond = img.Around(160, 190);
+    EXPECT_LT(luma(mark), luma(beyond) * 0.6f) << "dark on the ground";
+    EXPECT_LT(luma(left), luma(beyond) * 0.6f) << "all along its way";
+    EXPECT_GT(beyond.g, beyond.r) << "the ground beside it is the ground";
+}
+
 TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     BuildStage(false);
     for (int i = 0; i < 50; ++i)
@@ -115,6 +141,33 @@ TEST_F(ScreenshotTest, ManyCopiesOfAShapeDrawInOneCall) {
     EXPECT_EQ(rep.lastFrame.instances, 51);
     EXPECT_EQ(rep.lastFrame.drawCalls - rep.lastFrame.shadowDrawCalls, 2) << "boxes in one call, ground in one";
     EXPECT_EQ(rep.lastFrame.triangles, 50 * 12 + 2);
+}
+
+TEST_F(ScreenshotTest, ParticlesAreDrawnWhereTheyFlyAndFadeWithTheirSystem) {
+    BuildStage(false);
+    auto* go = GameObject::Create("Smoke");
+    go->transform()->SetPosition(Vec3(0, 0.5f, 0));
+    auto* smoke = go->AddComponent<ParticleSystem>();
+    smoke->emitDirection = Vec3(0, 1, 0);
+    smoke->startSpeed = 1.5f;
+    smoke->spread = 0.1f;
+    smoke->lifetime = 2.0f;
+    smoke->startSize = smoke->endSize = 0.5f;
+    smoke->color = Color(1.0f, 0.0f, 1.0f, 0.9f);
+    smoke->Play();
+    const WindowRunReport rep = RunWindowedFor(eng, 0.6, {{0.5, File("smoke.png")}}, 320, 240);
+    ASSERT_EQ(rep.exitCode, kWindowOk);
+    ASSERT_GT(smoke->particleCount(), 5);
+    EXPECT_EQ(rep.lastFrame.instances, 1 + smoke->particleCount()) << "the ground and each particle";
+    Image img;
+    ASSERT_TRUE(img.Load(File("smoke.png")));
+    // A magenta column rising above the emitter, in the middle of the view.
+    EXPECT_GT(img.Count(130, 40, 190, 140, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 50);
+    EXPECT_EQ(img.Count(0, 0, 100, 240, Vec3(0.9f, 0.1f, 0.9f), 0.35f), 0) << "nowhere else";
+
+    go->SetActive(false);
+    const WindowRunReport after = RunWindowedFor(eng, 0.8, {}, 320, 240);
+    EXPECT_EQ(after.lastFrame.instances, 1) << "a disabled system draws nothing";
 }
 
 TEST_F(ScreenshotTest, NightIsDarkAndGlowingMeshesKeepTheirColour) {

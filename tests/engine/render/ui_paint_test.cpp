@@ -19,6 +19,7 @@
 #include "engine/render/virtual_display.h"
 #include "engine/render/window.h"
 #include "engine/render/world_canvas_painter.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
@@ -90,6 +91,20 @@ protected:
         Image* img = Make(name, anchor, pivot, pos, size)->gameObject()->AddComponent<Image>();
         img->color = c;
         return img;
+    }
+
+    // A few frames in an open window, then what the last one drew.
+    Frame Grab(GameWindow& window, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window.PumpEvents(eng));
+            window.Frame(eng, 1.0f / 30.0f);
+        }
+        window.Draw(0, true);
+        Frame f;
+        ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
+        f.width = window.drawableWidth();
+        f.height = window.drawableHeight();
+        return f;
     }
 
     Engine eng = Engine::ForTest();
@@ -229,15 +244,7 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     o.height = 360;
     ASSERT_EQ(window.Open(o), kWindowOk);
     setter->painter = &window.uiPainter();
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(window.PumpEvents(eng));
-        window.Frame(eng, 1.0f / 30.0f);
-    }
-    window.Draw(0, true);
-    Frame f;
-    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
-    f.width = window.drawableWidth();
-    f.height = window.drawableHeight();
+    const Frame f = Grab(window, 3);
     window.Close();
     ASSERT_TRUE(setter->ok);
     // Linear filtering blends across texel edges; sample texel centres.
@@ -247,6 +254,33 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
     // The half fill shows the left half of the picture: red, not a squashed red and blue.
     EXPECT_TRUE(Near(f.At(75, 225), Vec3(1, 0, 0), 0.2f)) << "filled part is the red half";
     EXPECT_TRUE(Near(f.At(175, 225), Vec3(0.1f, 0.1f, 0.1f))) << "unfilled part empty";
+}
+
+// A picture made in code is drawn by name without being registered with the painter, and a
+// replaced picture is uploaded again.
+TEST_F(UiPaintTest, PicturesFromTheSpriteLibraryAreDrawnAndFollowTheirReplacement) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(16, 255);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+        }
+        return px;
+    };
+    ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 255, 0)));
+    Image* img = MakeImage("Made", Vec2(0, 1), Vec2(0, 1), Vec2(0, 0), Vec2(600, 300), Color(1, 1, 1));
+    img->sprite = "PaintTestMade";
+    GameWindow window;
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    ASSERT_EQ(window.Open(o), kWindowOk);
+    EXPECT_TRUE(window.uiPainter().HasSprite("PaintTestMade"));
+    EXPECT_TRUE(Near(Grab(window, 2).At(100, 50), Vec3(0, 1, 0), 0.1f)) << "green as made";
+    ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 0, 255)));
+    EXPECT_TRUE(Near(Grab(window, 2).At(100, 50), Vec3(0, 0, 1), 0.1f)) << "blue once replaced";
+    window.Close();
 }
 
 TEST_F(UiPaintTest, WorldSpaceCanvasesAreProjectedThroughTheCamera) {
@@ -352,15 +386,7 @@ TEST_F(UiPaintTest, AWorldCanvasWithATextureIsAQuadInTheSceneBehindWhatStandsInF
     o.width = 640;
     o.height = 360;
     ASSERT_EQ(window.Open(o), kWindowOk);
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(window.PumpEvents(eng));
-        window.Frame(eng, 1.0f / 30.0f);
-    }
-    window.Draw(0, true);
-    Frame f;
-    ReadFramebuffer(window.drawableWidth(), window.drawableHeight(), f.rgb);
-    f.width = window.drawableWidth();
-    f.height = window.drawableHeight();
+    const Frame f = Grab(window, 2);
     int tw = 0, th = 0;
     const bool painted = window.worldCanvases().Texture("phone", &tw, &th) != 0;
     const WorldCanvasStats stats = window.worldCanvases().stats();

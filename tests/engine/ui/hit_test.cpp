@@ -284,6 +284,33 @@ TEST_F(PointerTest, InputFieldTypesWithinItsLimitAndEndsEditOnPressElsewhere) {
     EXPECT_EQ(field->text(), "abcde");
 }
 
+TEST_F(PointerTest, InputFieldsKeepOnlyWellFormedPrintableCharacters) {
+    Image* box = MakeImage("Name", root, {0, 0}, {300, 60});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    struct Case {
+        const char* what;
+        std::string in, kept;
+    } cases[] = {
+        {"C0 controls, tab, newline, escape and DEL", "a\x01\tb\nc\x1B\x7F" "d", "abcd"},
+        {"C1 controls", "x\xC2\x80y\xC2\x9F" "z\xC2\xA0", "xyz\xC2\xA0"},
+        {"line and paragraph separators", "p\xE2\x80\xA8q\xE2\x80\xA9r", "pqr"},
+        {"bidi overrides and isolates", "\xE2\x80\xAE" "abc\xE2\x81\xA6" "d\xE2\x80\xAA", "abcd"},
+        {"overlong forms", "\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF" "ok", "ok"},
+        {"surrogates", "\xED\xA0\x80\xED\xBF\xBFs", "s"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80\xF5\x80\x80\x80" "e", "e"},
+        {"cut characters", "\xE2\x82" "a\xF0\x9F\x98", "a"},
+        {"kept: accents, CJK, emoji", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        field->SetText(c.in);
+        EXPECT_EQ(field->text(), c.kept) << c.what;
+    }
+    // A multi-line field keeps its newlines and nothing else of the controls.
+    field->lineType = LineType::MultiLine;
+    field->SetText("one\ntwo\r\x01");
+    EXPECT_EQ(field->text(), "one\ntwo");
+}
+
 TEST_F(PointerTest, HandlersReceiveDownUpClickAndDragInOrder) {
     struct Recorder : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IBeginDragHandler,
                       IDragHandler, IEndDragHandler {

@@ -179,6 +179,23 @@ TEST_F(LayoutTest, FindByPathAndClickPath) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(LayoutTest, ClickPathPressesAtAPointOfTheElement) {
+    RectTransform* track = Make("Level", panel, {0, 0}, {200, 20});
+    track->gameObject()->AddComponent<Image>();
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    RectTransform* fill = Make("Fill", track, {0, 0}, {0, 0});
+    fill->gameObject()->AddComponent<Image>()->raycastTarget = false;
+    slider->fillRect = fill;
+    std::string why;
+    // Along the track from its left end; the far edge is pressed just inside.
+    for (float at : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f}) {
+        ASSERT_TRUE(ui.ClickPath("HUD/Panel/Level", &why, Vec2(at, 0.5f))) << at << ": " << why;
+        EXPECT_NEAR(slider->value(), std::min(at, 1.0f), 1e-4f) << at;
+    }
+    ASSERT_TRUE(ui.ClickPath("HUD/Panel/Level", &why)) << why;
+    EXPECT_NEAR(slider->value(), 0.5f, 1e-4f) << "the centre unless told otherwise";
+}
+
 // ---- images, texts and tweens ------------------------------------------------------------------
 
 TEST_F(LayoutTest, FillAmountIsClamped) {

@@ -37,9 +37,10 @@ struct Hud : GameFixture {
         hud = content::BuildHud();
         if (initialise) Initialise();
     }
+    // The set-up to its end (the menu's panels take a frame each).
     void Initialise() {
-        hud->StartCoroutine(hud->Initialize());
-        Frames(2);
+        ASSERT_TRUE(UntilDone(hud->StartCoroutine(hud->Initialize())));
+        Frames(1);
     }
     std::string Screen() { return engine::DumpUI(eng.ui()); }
     bool OnScreen(const std::string& line) { return Screen().find(line + "\n") != std::string::npos; }
@@ -83,7 +84,9 @@ TEST_F(HudFromSave, SetUpWritesTheSavedValuesBackAndHidesTheCountdown) {
     EXPECT_EQ(hud->headerXPTxt->text(), "130");
     EXPECT_EQ(SaveSystem::TotalCash(), 42);
     EXPECT_FALSE(hud->orderTimerObj->activeSelf());
-    EXPECT_EQ(CountLines("is missing"), 0) << "the wallet and the order system are there";
+    // The wallet and the order system are there (this HUD has no vehicle roster for its garage).
+    EXPECT_EQ(CountLines("InventoryManager is missing"), 0);
+    EXPECT_EQ(CountLines("OrderManagementSystem is missing"), 0);
 }
 
 TEST_F(Hud, CountdownTextsComeFromTheirTicks) {
@@ -499,13 +502,14 @@ TEST_F(Hud, TheLayoutStaysUsableFromFourThirdsToUltraWide) {
         "HUD/Controls/VehicleControls/LeftBtn",     "HUD/Controls/VehicleControls/RightBtn",
         "HUD/Controls/VehicleControls/ResetVehicle", "HUD/Controls/BikeControls/BikeGas",
         "HUD/Controls/BikeControls/BikeReverse",    "HUD/Controls/BikeControls/Wheelie",
+        "HUD/Controls/CameraSwitch",
         "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
         "HUD/Controls/Settings",                    "HUD/Header",
         "HUD/OrderTimer",                           "HUD/Direction",
         "MiniMap/MiniMapCanvas/MiniMapDisplay"};
     const std::vector<std::string> walking = {
         "HUD/Controls/PlayerControls/JoyStick",     "HUD/Controls/PlayerControls/EnterVehicle",
-        "HUD/Controls/PlayerControls/PickNDrop",    "HUD/Controls/PlayerControls/CameraSwitch",
+        "HUD/Controls/PlayerControls/PickNDrop",    "HUD/Controls/CameraSwitch",
         "HUD/Controls/CheckNewOrder",               "HUD/Controls/VehicleSelection",
         "HUD/Controls/Settings",                    "HUD/Header",
         "HUD/OrderTimer",                           "HUD/Direction",

@@ -7,6 +7,21 @@
 using engine::Vec3;
 
 namespace {
+// Stands in for a vehicle's contact: whatever it runs into that can be hurt is hit as a vehicle
+// hits (stun 2).
+class Rammer : public engine::Component, public engine::ContactListener {
+public:
+    int hits = 0;
+    void OnCollisionEnter(const engine::Collision& c) override {
+        NPCBase* body = nullptr;
+        for (engine::Transform* t = c.transform; t && !body; t = t->parent()) body = t->gameObject()->GetComponent<NPCBase>();
+        if (!body) return;
+        ++hits;
+        const Vec3 at = c.contactCount > 0 ? c.GetContact(0).point : body->transform()->position();
+        body->TakeDamage(10, at, NatureElementType::Solid, 2);
+    }
+};
+
 struct Body : PedsFixture {
     NPCBase* b = nullptr;
     Body() {
@@ -70,6 +85,62 @@ TEST_F(Body, AVehicleHitPlaysTheGendersSoundAndFellsTheBodyOnce) {
     Frames(1);
     EXPECT_FALSE(sound->femaleHitSFX->isPlaying()) << "a dead body is not hit again";
     EXPECT_FLOAT_EQ(b->currentStunDuration, stun);
+}
+
+// A walking body's limbs only follow its bones: they stay out of the physics world until a ram
+// fells it, and leave it again when the body goes back to its pool.
+TEST_F(Body, TheLimbsJoinThePhysicsWorldOnlyWhileTheBodyLiesRagdolled) {
+    CharacterRigHandler* rig = b->GetCharacterRigHandler();
+    ASSERT_GE(rig->bodyRbs.size(), 10u);
+    const auto limbsInWorld = [&] {
+        int n = 0;
+        for (auto& limb : rig->bodyRbs) n += limb->inWorld() ? 1 : 0;
+        return n;
+    };
+    const auto jointsBuilt = [&] {
+        int n = 0;
+        for (auto& j : rig->bodyjoints) n += j->built() ? 1 : 0;
+        return n;
+    };
+    const int walking = eng.physics().collisionObjectCount();
+    b->SetMovement(Vec3(0, 0, 1));
+    Seconds(0.5f);
+    EXPECT_EQ(limbsInWorld(), 0);
+    EXPECT_EQ(jointsBuilt(), 0);
+    EXPECT_EQ(eng.physics().collisionObjectCount(), walking);
+
+    // A heavy body comes at it head-on at 10 m/s.
+    const Vec3 at = b->transform()->position();
+    auto* ram = engine::GameObject::Create("Ram");
+    ram->SetLayer(content::kVehicleComponentLayer);
+    ram->transform()->SetPosition(at + Vec3(0, 0.9f, 5));
+    ram->AddComponent<engine::BoxCollider>()->SetSize(Vec3(2.0f, 1.6f, 1.5f));
+    auto* body = ram->AddComponent<engine::Rigidbody>();
+    body->SetMass(900);
+    body->SetUseGravity(false);
+    body->SetFreezeRotation(true);
+    body->SetVelocity(Vec3(0, 0, -10));
+    auto* rammer = ram->AddComponent<Rammer>();
+    rt.AdvanceUntil([&] { return b->IsDead(); }, 1.5f, kDt);
+    ASSERT_TRUE(b->IsDead()) << "rammer contacts: " << rammer->hits;
+    EXPECT_EQ(rammer->hits, 1);
+    Frames(1);
+    EXPECT_EQ(limbsInWorld(), static_cast<int>(rig->bodyRbs.size()));
+    EXPECT_EQ(jointsBuilt(), static_cast<int>(rig->bodyjoints.size()));
+    for (auto& c : rig->bodyColliders) EXPECT_NE(c->attachedRigidbody(), b->RB()) << "limb colliders ride their limbs";
+    const float hips = rig->rigsParentTrans->position().y;
+    engine::GameObject::Destroy(ram);
+    Seconds(1.5f);
+    EXPECT_LT(rig->rigsParentTrans->position().y, hips - 0.3f) << "it lies down";
+
+    b->objectToPool->ReturnToPool();
+    EXPECT_EQ(limbsInWorld(), 0);
+    EXPECT_EQ(jointsBuilt(), 0);
+    NPCBase* again = PedsFixture::Body(FemaleLook(), Vec3(0, 0, 20));
+    ASSERT_EQ(again, b);
+    Frames(2);
+    EXPECT_EQ(limbsInWorld(), 0) << "back out on the pavement it walks animated";
+    EXPECT_EQ(eng.physics().collisionObjectCount(), walking);
 }
 
 TEST_F(Body, OrdersToTheDeadAreRefusedOnceEach) {

@@ -1,8 +1,13 @@
 // The customer points and the courier's hand on the real gameplay scene: an order is accepted, its
 // pick-up customer stands with the packet, the packet hops into the courier's hand, the customers
 // thank and walk off, and failures send every lent body and packet back once.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayUIManager.h"
@@ -14,8 +19,12 @@
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/PoolingSystem/PoolSystemManager.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AnalyticsManager.h"
 #include "Scripts/SoundManager.h"
+#include "engine/core/prefs.h"
+#include "engine/nav/navmesh.h"
 #include "engine/physics/physics.h"
+#include "engine/services/services.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 #include "player/Courier.h"
@@ -31,6 +40,7 @@ struct Customers : GameFixture {
     MyCharacterController* courier = nullptr;
     PlayerItemHolder* holder = nullptr;
     GameplayUIManager* hud = nullptr;
+    AnalyticsManager* analytics = nullptr;
     int price = 0;
 
     Customers() {
@@ -46,6 +56,10 @@ struct Customers : GameFixture {
         // A few walkers are enough around the points.
         npcs->totalWalkingNPCsStrength = 8;
         if (!templates) npcs->nPCBasePrefabList.clear();
+        // The analytics facade of the services tree; three orders were accepted before.
+        engine::Prefs::SetInt(SaveKeys::currentOrders, 3);
+        analytics = GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
+        analytics->showLogs = true;
         rt.EndBuild();
         rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); }, 30,
                         kDt);
@@ -80,6 +94,24 @@ struct Customers : GameFixture {
         int out = 0;
         for (const engine::Template* t : NPCManager::Instance()->nPCBasePrefabList)
             if (const PooledObject* p = PoolSystemManager::Instance()->FindPool(t)) out += p->ActiveCount();
+        return out;
+    }
+    // The order progression events so far, as game analytics and app analytics recorded them.
+    static std::vector<std::string> Progression() {
+        std::vector<std::string> out;
+        for (const std::string& line : engine::services::Services::Get().gameAnalyticsSink().recent()) {
+            const nlohmann::json r = nlohmann::json::parse(line);
+            if (r["kind"] == "progression")
+                out.push_back(r["status"].get<std::string>() + " " + r["progression"].get<std::string>());
+        }
+        return out;
+    }
+    static std::vector<std::string> AppEvents() {
+        std::vector<std::string> out;
+        for (const std::string& line : engine::services::Services::Get().appAnalyticsSink().recent()) {
+            const nlohmann::json r = nlohmann::json::parse(line);
+            if (r["kind"] == "event") out.push_back(r["event"]);
+        }
         return out;
     }
     // The highlight shows the body's minimap item.
@@ -150,7 +182,10 @@ TEST_F(Customers, ThePacketHopsIntoTheHandAndBothCustomersThankAndWalkOff) {
     Transform* packet = giver->GetNPCItemHolder()->currentItemHoldingTrans.get();
     ASSERT_NE(packet, nullptr);
     const Vec3 start = packet->position();
+    EXPECT_TRUE(Progression().empty());
     Work(pick);
+    EXPECT_EQ(Progression(), (std::vector<std::string>{"Complete pickOrder3", "Start dropOrder3"}));
+    EXPECT_EQ(AppEvents(), (std::vector<std::string>{"CompletepickOrder3", "StartdropOrder3"}));
     EXPECT_FALSE(giver->GetNPCItemHolder()->HasItem());
     EXPECT_FALSE(pick->col->enabled()) << "the detectors lose the point";
     EXPECT_FALSE(pick->glowAreaObj->activeSelf());
@@ -176,9 +211,10 @@ TEST_F(Customers, ThePacketHopsIntoTheHandAndBothCustomersThankAndWalkOff) {
     EXPECT_EQ(packet->parent(), hand);
     EXPECT_EQ(packet->localPosition(), Vec3(0));
 
-    // A second press before the detectors have let go moves nothing.
+    // A second press before the detectors have let go moves nothing and tells nothing.
     Work(pick);
     EXPECT_EQ(holder->holdingItemObjTrans.get(), packet);
+    EXPECT_EQ(Progression().size(), 2u);
 
     // The giver thanks, waits 2 s, then walks 5 s away from the point's facing and leaves with it.
     SoundManager* sound = SoundManager::Instance();
@@ -187,18 +223,39 @@ TEST_F(Customers, ThePacketHopsIntoTheHandAndBothCustomersThankAndWalkOff) {
     };
     Frames(1);
     EXPECT_TRUE(thanks(giver)->isPlaying());
-    const Vec3 away = -pick->transform()->forward();
     const Vec3 from = giver->transform()->position();
     Seconds(1.5f);
     EXPECT_EQ(giver->GetBasicMovement()->movementValue, Vec3(0)) << "still thanking";
-    Seconds(1.0f);
-    // Off towards the house behind the spot, whose walls may stop it before long.
-    EXPECT_EQ(giver->GetBasicMovement()->movementValue, away);
-    EXPECT_GT(glm::dot(giver->transform()->forward(), away), 0.95f);
+    // Then off over the walkable ground at its mover's pace: the house behind the spot has walls,
+    // and the way round them is taken instead of pushing into one.
+    float walked = 0, offMesh = 0;
+    Vec3 last = from;
+    const auto follow = [&](float seconds) {
+        const double end = engine::Time::time() + seconds;
+        while (engine::Time::time() < end) {
+            Frames(1);
+            Vec3 step = giver->transform()->position() - last;
+            step.y = 0;
+            walked += glm::length(step);
+            last = giver->transform()->position();
+            const std::optional<Vec3> ground = engine::Navigation::SamplePosition(last, 5);
+            Vec3 gap = ground ? *ground - last : Vec3(99);
+            gap.y = 0;
+            offMesh = std::max(offMesh, glm::length(gap));
+        }
+    };
+    follow(1.0f);
+    const Vec3 order = giver->GetBasicMovement()->movementValue;
+    EXPECT_NEAR(glm::length(order), 1, 1e-3f);
     EXPECT_NEAR(giver->GetNPCAnimationHandler()->animator->GetFloat("MovementMagnitude"), 1, 1e-3f);
-    EXPECT_GT(glm::dot(giver->transform()->position() - from, away), 0.5f);
-    Seconds(3.9f);
+    EXPECT_GT(glm::dot(giver->transform()->forward(), order), 0.7f) << "it faces its way";
+    follow(3.9f);
     EXPECT_TRUE(pick->gameObject()->activeSelf());
+    Vec3 gone = last - from;
+    gone.y = 0;
+    EXPECT_GT(walked, 11.0f) << "4.4 s at 3 m/s, no wall in the way";
+    EXPECT_GT(glm::length(gone), 8.0f) << "well away from the spot";
+    EXPECT_LT(offMesh, 0.8f) << "on the walkable ground all the way";
     Seconds(0.8f);
     EXPECT_FALSE(pick->gameObject()->activeSelf());
     EXPECT_FALSE(giver->gameObject()->activeSelf());
@@ -213,6 +270,8 @@ TEST_F(Customers, ThePacketHopsIntoTheHandAndBothCustomersThankAndWalkOff) {
     EXPECT_FALSE(taker->GetNPCItemHolder()->HasItem()) << "a drop-off customer waits empty-handed";
     const int done = SaveSystem::OrdersCompleted();
     Work(drop);
+    EXPECT_EQ(Progression().back(), "Complete DropOrder3");
+    EXPECT_EQ(AppEvents().back(), "CompleteDropOrder3");
     EXPECT_FALSE(holder->HasItem());
     EXPECT_EQ(taker->GetNPCItemHolder()->currentItemHoldingTrans.get(), packet);
     EXPECT_EQ(SaveSystem::OrdersCompleted(), done + 1);
@@ -238,6 +297,9 @@ TEST_F(Customers, ADropWithoutThePacketPromptsAndHandsNothingOver) {
     int completed = 0;
     engine::Subscription sub = drop->onInteractionCompleted.Add([&] { ++completed; });
     Work(drop);
+    EXPECT_EQ(Progression(), (std::vector<std::string>{"Complete pickOrder3", "Start dropOrder3",
+                                                       "Complete DropOrder3"}))
+        << "every press at the drop-off is told";
     EXPECT_EQ(hud->prompText->text(), "Get Item From Delivery Box");
     EXPECT_TRUE(hud->textPromptObj->activeSelf());
     EXPECT_EQ(completed, 0);
@@ -260,6 +322,11 @@ TEST_F(Customers, AFailureWhileTheGiverWalksOffReturnsEveryLentThingOnce) {
 
     orders->OrderFailed();
     Frames(1);
+    std::vector<std::string> failed = Progression();
+    failed.erase(failed.begin(), failed.begin() + 2);
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<std::string>{"Fail DropOrder3", "Fail pickOrder3"}))
+        << "each point out tells its failure, the walking-off giver's too";
     EXPECT_FALSE(holder->HasItem());
     EXPECT_FALSE(packet->gameObject()->activeSelf());
     EXPECT_FALSE(pick->gameObject()->activeSelf());
@@ -294,8 +361,10 @@ TEST_F(Customers, WithoutTemplatesThePointStandsWithNobodyAndThePressIsIgnored) 
     Work(pick);
     EXPECT_TRUE(log.Contains("currentNPCBase == null"));
     EXPECT_FALSE(holder->HasItem());
+    EXPECT_TRUE(Progression().empty()) << "an ignored press tells nothing";
     orders->OrderFailed();
     Frames(1);
+    EXPECT_EQ(Progression(), std::vector<std::string>{"Fail pickOrder3"});
     EXPECT_FALSE(pick->gameObject()->activeSelf()) << "the point still goes back on failure";
     EXPECT_EQ(PoolOf(content::FoodPacketTemplate())->ActiveCount(), 0) << "with the packet it held";
 }

@@ -23,6 +23,43 @@ TEST_F(Paths, SynchronousPathsDetourTheBlockAndFallBackStraightFarFromTheMesh) {
     EXPECT_EQ(path, (std::vector<Vec3>{Vec3(10, 0, 20), Vec3(40, 0, 20)}));
 }
 
+// A served customer's way off: straight on where that is open, round what stands in the way, and
+// turned along the edge of the walkable ground.
+TEST_F(Paths, AWalkAwayTakesTheOpenWayNearestToStraightOn) {
+    struct Case {
+        const char* what;
+        Vec3 start, away;
+        bool straight;  // the straight walk is open
+    };
+    const Case cases[] = {
+        {"open ground", Vec3(0, 0, -20), Vec3(0, 0, -1), true},
+        {"the block right behind", Vec3(25, 0, 14), Vec3(0, 0, 1), false},
+        {"the edge of the ground ahead", Vec3(99, 0, -50), Vec3(1, 0, 0), false},
+    };
+    const auto insideBlock = [](const Vec3& p) { return p.x > 20.5f && p.x < 29.5f && p.z > 15.5f && p.z < 24.5f; };
+    std::vector<Vec3> path;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(NavPathQueueManager::RequestWalkAwayPath(c.start, c.away, 15, path)) << c.what;
+        ASSERT_GE(path.size(), 2u) << c.what;
+        float reach = 0;
+        NavPathQueueManager::FlatDirection(c.start, path.back(), reach);
+        EXPECT_GE(reach, 12.0f) << c.what << ": it gets well away from the spot";
+        EXPECT_LE(path.back().x, 100.0f) << c.what;
+        for (const Vec3& corner : path) EXPECT_FALSE(insideBlock(corner)) << c.what;
+        if (c.straight) {
+            EXPECT_EQ(path.size(), 2u) << c.what;
+            EXPECT_NEAR(glm::length(path.back() - (c.start + c.away * 15.0f)), 0, 0.3f) << c.what;
+        } else {
+            EXPECT_TRUE(path.size() > 2 || std::abs(glm::dot(glm::normalize(path.back() - c.start), c.away)) < 0.9f)
+                << c.what << ": not straight through";
+        }
+    }
+    // Without a mesh nothing can be planned: the caller walks straight.
+    surface->gameObject()->SetActive(false);
+    EXPECT_FALSE(NavPathQueueManager::RequestWalkAwayPath(Vec3(0), Vec3(0, 0, 1), 15, path));
+    EXPECT_TRUE(path.empty());
+}
+
 TEST_F(Paths, TheQueueAnswersOnePerFrameInOrderAndDropsTheGone) {
     auto* who = engine::GameObject::Create("Walker")->AddComponent<Requester>();
     auto* gone = engine::GameObject::Create("Gone")->AddComponent<Requester>();

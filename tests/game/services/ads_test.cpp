@@ -411,4 +411,16 @@ TEST_F(AdsTest, TheRewardedInterstitialRunsItsCallbackAtOnceAndIsOffByDefault) {
     EXPECT_FALSE(LoadingCanvas()->activeSelf());
 }
 
+TEST_F(AdsTest, AnAdKeptPastItsStandInsDoesNothing) {
+    std::shared_ptr<svc::Ad> banner = Net().CreateBanner(AdFormat::MediumRectangle, "unit", svc::AdPosition::Center);
+    banner->LoadAd();
+    Install(Live());  // the stand-ins that made it are gone
+    banner->Show();
+    banner->Hide();
+    banner->LoadAd();
+    banner->Destroy();
+    EXPECT_FALSE(banner->visible());
+    EXPECT_TRUE(Net().requests().empty()) << "the new network heard nothing of it";
+}
+
 }  // namespace

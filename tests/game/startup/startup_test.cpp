@@ -71,14 +71,9 @@ TEST_F(StartUp, NineReportsInOrderThenMusicThenInitialised) {
         EXPECT_EQ(trace[i], std::string("Loading: ") + kReports[i] + " Loading... " + kPercents[i] + "%")
             << i;
     // Each later manager's step is named in one error line and still reported.
-    for (const char* missing : {"TrafficComponent", "EnterExitVehicleManager", "VehicleManager"})
-        EXPECT_EQ(log.Count(std::string("GameplayManager => StartUp() ") + missing + " is missing"), 1)
-            << missing;
-    for (const char* present : {"NPCManager", "GameplayUIManager"})
-        EXPECT_FALSE(log.Contains(std::string("GameplayManager => StartUp() ") + present + " is missing"))
-            << present;
-    EXPECT_FALSE(log.Contains("InventoryManager is missing"));
-    EXPECT_FALSE(log.Contains("GameplayUIManager is missing")) << "the HUD ran its set-up";
+    for (const char* present : {"InventoryManager", "NPCManager", "TrafficComponent", "EnterExitVehicleManager",
+                                "VehicleManager", "GameplayUIManager"})
+        EXPECT_FALSE(log.Contains(std::string(present) + " is missing")) << present;
     ASSERT_NE(GameplayUIManager::Instance(), nullptr);
     EXPECT_EQ(GameplayUIManager::Instance()->headerCashTxt->text(), "$00");
     EXPECT_FALSE(log.Contains("MyCharacterController is missing")) << "the courier is in the scene";
@@ -133,9 +128,16 @@ TEST_F(StartUp, EachReportFollowsItsStepsRoutine) {
 TEST_F(StartUp, TutorialNotCompleteRunsItsSetUpBeforeTheLastReport) {
     SaveSystem::SetCurrentTutorialStep(0);
     MakePanel();
+    bool stepShownAtLastReport = false;
+    subs.push_back(panel->onAssetReported.Add([&](const std::string& step, const std::string&) {
+        if (step == "Loading: Everything Is Loaded Successfully")
+            stepShownAtLastReport = TutorialHandler::Instance() && TutorialHandler::Instance()->StepRunning();
+    }));
     Build();
     RunUntilInitialised();
-    EXPECT_EQ(log.Count("GameplayManager => StartUp() TutorialHandler is missing"), 1);
+    EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
+    EXPECT_EQ(log.Count("currentTutorialStepType == Swipe"), 1);
+    EXPECT_TRUE(stepShownAtLastReport);
     EXPECT_EQ(trace[8], "Loading: Everything Is Loaded Successfully Loading... 100%");
 }
 

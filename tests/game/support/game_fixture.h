@@ -31,9 +31,14 @@ struct GameFixture : ::testing::Test {
         engine::Clock::OverrideToday(today);
         engine::Random::Seed(1234);
         engine::Log::SetConsole(false);
+        PrepareRun(QuietServices());
+    }
+    // What a new launch of the game starts from in this process: the game's static state back to its
+    // start and the services as given (tests that restart the game call it before each engine).
+    static void PrepareRun(engine::services::Settings services) {
         MyCustomLogs::showLogs = true;
         GameplayManager::ClearStepRunners();
-        engine::services::Services::Install(QuietServices());
+        engine::services::Services::Install(std::move(services));
         AdsCaller::ResetRemoteSettings();
         AppServicesManager::ClearDefaults();
         AppOpenAdCaller::clockOffset = {};
@@ -63,6 +68,11 @@ struct GameFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) rt.Step(kDt);
     }
     void Seconds(float s) { rt.Advance(s, kDt); }
+    // Frames until a routine has ended, at most maxSeconds of game time; false if it has not.
+    bool UntilDone(const engine::RoutineHandle& routine, float maxSeconds = 1.0f) {
+        rt.AdvanceUntil([&] { return routine.done(); }, maxSeconds, kDt);
+        return routine.done();
+    }
     int CountLines(std::string_view text) const { return log.Count(text); }
     // A loading panel with its fill, percentage and step texts, as the first scene builds it.
     static SceneLoadManager* MakeLoadingPanel() {

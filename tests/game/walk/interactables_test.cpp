@@ -63,8 +63,12 @@ TEST_F(InteractablesTest, StartAndEndRaiseTheirEventsAfterTheStateIsSet) {
 TEST_F(InteractablesTest, PickAndDropPointsRegisterWithTheItemHolderOnce) {
     auto* point = Make<PickUpInteractablePoint>("Point");
     PlayerItemHolder* holder = player->playerItemHolder.get();
+    // The proximity scan and the camera's cone both hold it: registered once, and kept until
+    // the second of them lets go.
     point->OnInteractionStarted(player);
     point->OnInteractionStarted(player);
+    EXPECT_EQ(holder->PickNDropPointBaseList().size(), 1u);
+    point->OnInteractionEnded();
     EXPECT_EQ(holder->PickNDropPointBaseList().size(), 1u);
     point->OnInteractionEnded();
     EXPECT_TRUE(holder->PickNDropPointBaseList().empty());
@@ -101,11 +105,10 @@ TEST_F(InteractablesTest, TheEnterPointFindsItsVehicleAndReportsBeforeItsOutline
         EXPECT_EQ(manager->currentEnterVehicleInteractable.get(), enter) << "reported before the base start";
     });
     enter->OnInteractionStarted(player);
-    EXPECT_EQ(manager->currentCharacterController.get(), player);
+    EXPECT_EQ(manager->currentMyCharacterController.get(), player);
     enter->OnInteractionEnded();
     EXPECT_FALSE(manager->currentEnterVehicleInteractable);
-    EXPECT_FALSE(manager->currentCharacterController);
-    EXPECT_EQ(manager->detectionReports, 2);
+    EXPECT_EQ(manager->currentMyCharacterController.get(), player) << "an end report keeps the controller";
     // Its disable step drops every listener.
     enter->SetEnabled(false);
     EXPECT_FALSE(enter->onInteractionStartedEvent.HasListeners());

@@ -68,6 +68,11 @@ TEST_F(RagdollTest, PreparationLeavesItAnimatedAndTheSwitchFlipsEveryPart) {
     EXPECT_FALSE(rig->isRagDoll);
     for (auto& c : rig->bodyColliders) EXPECT_FALSE(c->enabled());
     for (auto& b : rig->bodyRbs) EXPECT_TRUE(b->isKinematic());
+    // While animated the limbs stay out of the physics world, joints and all.
+    Frames(1);
+    for (auto& b : rig->bodyRbs) EXPECT_FALSE(b->inWorld());
+    EXPECT_FALSE(rig->bodyjoints[0]->built());
+    const int animatedObjects = eng.physics().collisionObjectCount();
 
     rig->SetRagDoll(true);
     EXPECT_FALSE(animator->enabled());
@@ -75,10 +80,21 @@ TEST_F(RagdollTest, PreparationLeavesItAnimatedAndTheSwitchFlipsEveryPart) {
     EXPECT_FALSE(mainCol->enabled());
     for (auto& c : rig->bodyColliders) EXPECT_TRUE(c->enabled());
     for (auto& b : rig->bodyRbs) EXPECT_FALSE(b->isKinematic());
+    Frames(1);
+    for (auto& b : rig->bodyRbs) EXPECT_TRUE(b->inWorld());
+    EXPECT_TRUE(rig->bodyjoints[0]->built());
+    EXPECT_EQ(rig->bodyColliders[1]->attachedRigidbody(), rig->bodyRbs[1].get()) << "each limb's collider on its own body";
+    EXPECT_EQ(eng.physics().collisionObjectCount(), animatedObjects + 2);
     // A second call asks for the state it is already in: nothing happens.
     animator->SetEnabled(true);
     rig->SetRagDoll(true);
     EXPECT_TRUE(animator->enabled());
+
+    rig->SetRagDoll(false);
+    Frames(1);
+    for (auto& b : rig->bodyRbs) EXPECT_FALSE(b->inWorld());
+    EXPECT_FALSE(rig->bodyjoints[0]->built());
+    EXPECT_EQ(eng.physics().collisionObjectCount(), animatedObjects);
 }
 
 TEST_F(RagdollTest, LeavingTheRagdollBringsTheRootToTheHips) {

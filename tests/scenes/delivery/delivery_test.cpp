@@ -3,6 +3,9 @@
 // over, the drop-off customer takes it, and the payout is saved.
 #include <map>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
@@ -12,6 +15,7 @@
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/SaveSystem.h"
+#include "Scripts/Services/AnalyticsManager.h"
 #include "Scripts/SoundManager.h"
 #include "city/city_builder.h"
 #include "engine/core/prefs.h"
@@ -19,6 +23,7 @@
 #include "engine/input/input_system.h"
 #include "engine/nav/navmesh.h"
 #include "engine/physics/physics.h"
+#include "engine/services/services.h"
 #include "game_fixture.h"
 #include "gameplay/Scenes.h"
 
@@ -155,6 +160,16 @@ TEST_F(FirstDelivery, FromConsentToPayoutOnFoot) {
     engine::AudioSource* thanks = taker->GetGenderType() == GenderType::Male ? sound->maleThankYouSFX.get()
                                                                              : sound->femaleThankYouSFX.get();
     EXPECT_TRUE(thanks->isPlaying());
+
+    // Analytics heard the order's stages: the packet taken, the drop begun, the drop done.
+    std::vector<std::string> told;
+    for (const std::string& line : engine::services::Services::Get().gameAnalyticsSink().recent()) {
+        const nlohmann::json r = nlohmann::json::parse(line);
+        if (r["kind"] == "progression") told.push_back(r["status"].get<std::string>() + " " + r["progression"].get<std::string>());
+    }
+    ASSERT_NE(AnalyticsManager::Instance(), nullptr);
+    const std::string n = std::to_string(AnalyticsManager::Instance()->CurrentOrders);
+    EXPECT_EQ(told, (std::vector<std::string>{"Complete pickOrder" + n, "Start dropOrder" + n, "Complete DropOrder" + n}));
 
     // Saved: one more order, ten more experience, and the price counted into the cash.
     EXPECT_EQ(SaveSystem::OrdersCompleted(), done + 1);

@@ -105,9 +105,10 @@ TEST_F(FromConsent, SplashLoadStartUpAndTheLoadingPanel) {
     EXPECT_TRUE(sound->gameplayBGSFX->isPlaying());
     EXPECT_TRUE(sound->gameplayBGSFX->loop);
     EXPECT_TRUE(sound->gameplayBGSFX->audible()) << "heard once the listener resumed";
-    // A fresh save is at tutorial step 0: the loop waits, and the tutorial's step is reported missing.
+    // A fresh save is at tutorial step 0: the loop waits, and the tutorial shows its first step.
     EXPECT_TRUE(log.Contains("OrderSystemManager=> WaitForNewOrder()"));
-    EXPECT_TRUE(log.Contains("GameplayManager => StartUp() TutorialHandler is missing"));
+    EXPECT_FALSE(log.Contains("TutorialHandler is missing"));
+    EXPECT_EQ(log.Count("currentTutorialStepType == Swipe"), 1);
 }
 
 TEST_F(FromConsent, SecondStartOnTheSameDayCountsNothingMore) {

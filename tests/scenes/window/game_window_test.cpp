@@ -62,9 +62,15 @@ TEST(GameWindow, LoadingPanelThenTheCityOnScreen) {
     // The day look from where the courier starts: the sunlit plaza across the road (left) keeps its colour,
     // the pavement in the building's shadow (lower left of the courier) still reads, and hardly anything is
     // blown out to white.
-    const engine::Vec3 plaza = b.Around(b.width * 6 / 100, b.height * 35 / 100, 3);
-    const engine::Vec3 shade = b.Around(b.width * 30 / 100, b.height * 92 / 100, 3);
     auto luma = [](engine::Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    // The brightest of a few spots on the plaza: a walker crossing one of them is darker than the paving.
+    engine::Vec3 plaza(0);
+    for (int fx : {3, 6, 9, 12})
+        for (int fy : {33, 35, 37}) {
+            const engine::Vec3 spot = b.Around(b.width * fx / 100, b.height * fy / 100, 3);
+            if (luma(spot) > luma(plaza)) plaza = spot;
+        }
+    const engine::Vec3 shade = b.Around(b.width * 30 / 100, b.height * 92 / 100, 3);
     EXPECT_LT(std::max({plaza.r, plaza.g, plaza.b}), 0.95f) << "the plaza is blown out";
     EXPECT_GT(luma(plaza), luma(shade) + 0.15f) << "sunlight reads as sunlight";
     EXPECT_GT(luma(shade), 0.4f) << "the street in shadow is murky";

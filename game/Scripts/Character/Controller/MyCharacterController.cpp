@@ -8,6 +8,13 @@
 #include "Scripts/MiniMapHandler.h"
 #include "Scripts/PlayerInteractionHandler.h"
 #include "Scripts/PlayerItemHolder.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/GameplayUIManager.h"
+#include "Scripts/InteractableItemBase/EnterVehicleInteractable.h"
+#include "Scripts/MyCustomLogs.h"
+#include "Scripts/Vehicle/VehicleBase.h"
+#include "Scripts/Vehicle/VehicleSeatInfoBase.h"
+#include "engine/core/tween.h"
 
 void MyCharacterController::Awake() {
     ClaimInstance();
@@ -128,4 +135,127 @@ void MyCharacterController::SetPlayerMesh(bool state) {
 
 void MyCharacterController::OnRootMotionPositionChange(engine::Vec3 deltaPos) {
     if (PlayerBehaviourBase* b = currentPlayerBehaviourBase.get()) b->RootMovement(deltaPos);
+}
+
+// --- getting into a vehicle and out of it ----------------------------------------------------------
+
+void MyCharacterController::OnEnterVehicle(EnterVehicleInteractable* point, bool skipTransition,
+                                           bool useTransitionPanel) {
+    VehicleBase* vehicle = point ? point->GetVehicleBase() : nullptr;
+    // One hand-over at a time, and only from on foot: a second one would seat the rider twice.
+    if (!vehicle || handOverState != HandOverState::OnFoot) return;
+    handOverState = HandOverState::Entering;
+    ++handOver_;
+    vehicle->PlayerTakingThisVehicle();
+    StartCoroutine(GetIn(vehicle, skipTransition, useTransitionPanel));
+}
+
+engine::Routine MyCharacterController::GetIn(engine::Ref<VehicleBase> vehicleRef, bool skipTransition,
+                                             bool useTransitionPanel) {
+    const uint64_t ticket = handOver_;
+    if (useTransitionPanel) {
+        if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetTransitionPanel(true, 0);
+        co_await engine::WaitForSeconds{0.25f};
+    }
+    if (!vehicleRef) {
+        // The vehicle went during the fade: stay on foot with the controls.
+        handOverState = HandOverState::OnFoot;
+        if (useTransitionPanel)
+            if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetTransitionPanel(false, 0);
+        co_return;
+    }
+    if (auto* scan = playerInteractionHandler.get()) scan->SetEnabled(false);
+    overrideUserInput = true;
+    if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetCharacterControls(false);
+    MyCustomLogs::Log("ReachedAtGate");
+    if (CharacterAnimationHandler* a = characterAnimationHandler.get()) a->SetMovementAnimation(engine::Vec2(0));
+    RemoveMainPlayerControls();
+
+    engine::Vec3 toSeat(0);
+    VehicleSeatInfoBase* seat = vehicleRef->GetVehicleSeatInfoBase();
+    if (engine::Transform* seatPoint = seat ? seat->VehicleSeatPosTrans() : nullptr)
+        toSeat = seatPoint->position() - transform()->position();
+    toSeat.y = 0;
+    toSeat = glm::length(toSeat) > 0.00001f ? glm::normalize(toSeat) : engine::Vec3(0);
+    engine::Ref<MyCharacterController> self(this);
+    engine::Tweens::Rotate(transform(), engine::math::LookRotation(toSeat), 0)
+        .OnComplete([self, vehicleRef, skipTransition, useTransitionPanel, ticket] {
+            MyCharacterController* me = self.get();
+            if (!me || me->handOver_ != ticket) return;
+            VehicleBase* vehicle = vehicleRef.get();
+            if (!vehicle || !vehicle->gameObject()->activeInHierarchy()) {
+                me->BackOnFoot(useTransitionPanel);
+                return;
+            }
+            auto onStart = [self, vehicleRef] {
+                MyCharacterController* c = self.get();
+                VehicleBase* v = vehicleRef.get();
+                if (c && v)
+                    if (CharacterAnimationHandler* a = c->characterAnimationHandler.get())
+                        a->SetVehicleTypeIndex(static_cast<int>(v->GetVehicleType()));
+            };
+            // The vehicle calls this once; a second call from a faulty vehicle is ignored.
+            auto done = std::make_shared<bool>(false);
+            auto onSeated = [self, vehicleRef, useTransitionPanel, ticket, done] {
+                MyCharacterController* c = self.get();
+                VehicleBase* v = vehicleRef.get();
+                if (*done || !c || !v || c->handOver_ != ticket) return;
+                *done = true;
+                c->transform()->SetLocalPosition(engine::Vec3(0));
+                c->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+                v->TakeVehicleControls(c, c->characterRigHandler.get());
+                c->overrideUserInput = false;
+                c->handOverState = HandOverState::Seated;
+                if (useTransitionPanel)
+                    if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetTransitionPanel(false, 0.5f);
+            };
+            vehicle->EnteringVehicle(me->transform(), onStart, onSeated, skipTransition);
+        });
+    co_await engine::NextFrame{};
+}
+
+void MyCharacterController::OnExitVehicle(EnterVehicleInteractable* point, bool, bool useTransitionPanel) {
+    if (handOverState != HandOverState::Seated) return;
+    handOverState = HandOverState::Exiting;
+    ++handOver_;
+    StartCoroutine(GetOut(point, useTransitionPanel));
+}
+
+engine::Routine MyCharacterController::GetOut(engine::Ref<EnterVehicleInteractable> pointRef, bool useTransitionPanel) {
+    const uint64_t ticket = handOver_;
+    if (useTransitionPanel) {
+        if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetTransitionPanel(true, 0);
+        co_await engine::WaitForSeconds{0.25f};
+    }
+    overrideUserInput = true;
+    EnterVehicleInteractable* point = pointRef.get();
+    VehicleBase* vehicle = point ? point->GetVehicleBase() : nullptr;
+    if (!vehicle) {
+        BackOnFoot(useTransitionPanel);
+        co_return;
+    }
+    engine::Ref<MyCharacterController> self(this);
+    auto done = std::make_shared<bool>(false);
+    vehicle->ExitingVehicle(
+        transform(), [] {},
+        [self, useTransitionPanel, ticket, done] {
+            MyCharacterController* c = self.get();
+            if (*done || !c || c->handOver_ != ticket) return;
+            *done = true;
+            c->BackOnFoot(useTransitionPanel);
+        },
+        true);
+    co_await engine::NextFrame{};
+}
+
+void MyCharacterController::BackOnFoot(bool useTransitionPanel) {
+    GameplayManager* gameplay = GameplayManager::Instance();
+    transform()->SetParent(gameplay ? gameplay->SpawnPosTrans() : nullptr, true);
+    SetMainPlayerControls();
+    if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetCharacterControls(true);
+    if (CharacterAnimationHandler* a = characterAnimationHandler.get()) a->SetVehicleTypeIndex(0);
+    overrideUserInput = false;
+    handOverState = HandOverState::OnFoot;
+    if (useTransitionPanel)
+        if (GameplayUIManager* hud = GameplayUIManager::Instance()) hud->SetTransitionPanel(false, 1);
 }

@@ -22,6 +22,8 @@ namespace engine {
 class MiniMapItem;
 class MiniMapCamera;
 }  // namespace engine
+class EnterVehicleInteractable;
+class VehicleBase;
 
 class MyCharacterController : public engine::Component,
                               public IDamagableInterface,
@@ -92,6 +94,16 @@ public:
     void SwitchToFirstPerson();
     void SetPlayerMesh(bool state);
     void OnRootMotionPositionChange(engine::Vec3 deltaPos);
+
+    // Getting into a vehicle and out of it behind the HUD's fade; one hand-over at a time.
+    void OnEnterVehicle(EnterVehicleInteractable* enterVehicleComponent, bool skipTransition, bool useTransitionPanel);
+    void OnExitVehicle(EnterVehicleInteractable* enterVehicleComponent, bool skipTransition, bool useTransitionPanel);
+    enum class HandOverState { OnFoot, Entering, Seated, Exiting };
+    HandOverState handOverState = HandOverState::OnFoot;
+    bool IsHandingOver() const {
+        return handOverState == HandOverState::Entering || handOverState == HandOverState::Exiting;
+    }
+    bool IsSeated() const { return handOverState == HandOverState::Seated; }
     void TakeDamage(float damageValue, engine::Vec3 hitPoint, NatureElementType hitElement,
                     float stunDuration) override {}
 
@@ -100,5 +112,9 @@ public:
 
 private:
     void SwitchTo(PlayerBehaviourBase* behaviour);
+    engine::Routine GetIn(engine::Ref<VehicleBase> vehicle, bool skipTransition, bool useTransitionPanel);
+    engine::Routine GetOut(engine::Ref<EnterVehicleInteractable> point, bool useTransitionPanel);
+    void BackOnFoot(bool useTransitionPanel);
+    uint64_t handOver_ = 0;  // counts hand-overs, so a callback of an older one does nothing
     bool rootMotionSubscribed_ = false;
 };

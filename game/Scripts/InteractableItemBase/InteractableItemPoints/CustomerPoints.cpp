@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayUIManager.h"
@@ -9,9 +10,11 @@
 #include "Scripts/MyCustomLogs.h"
 #include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/NPCBase/NPCManager.h"
+#include "Scripts/NPCPathHandler/NavPathQueueManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/PlayerItemHolder.h"
 #include "Scripts/PoolingSystem/ObjectToPool.h"
+#include "Scripts/Services/AnalyticsManager.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
@@ -35,6 +38,10 @@ engine::Image* ExitButton() {
 engine::Color ExitButtonRestColor() {
     GameplayUIManager* hud = GameplayUIManager::Instance();
     return hud ? hud->exitButtonRestColor : engine::Color::White();
+}
+// An order's progression, numbered by the accepted-order count; nothing without the facade.
+void SendProgression(ProgressionStatus status, std::string_view state) {
+    if (AnalyticsManager* a = AnalyticsManager::Instance()) a->ProgressionEventOrdersMode(status, state, a->CurrentOrders);
 }
 void ReturnToItsPool(engine::Transform* item) {
     if (auto* marker = item->gameObject()->GetComponent<ObjectToPool>())
@@ -220,10 +227,31 @@ engine::Routine CustomerPointBase::MoveNPCInsideHouse() {
         if (NPCAnimationHandler* anim = c->GetNPCAnimationHandler()) anim->PlayHappyAnimation(c->GetGenderType());
     co_await engine::WaitForSeconds{kThankSeconds};
     const Vec3 away = -transform()->forward();
+    // The house behind the spot has walls: the customer takes the mesh's way off, as near to
+    // straight away from the point as it lets, for the walk's length at its own pace.
+    std::vector<Vec3> path;
+    size_t corner = 1;
+    bool onMesh = false;
+    if (NPCBase* c = currentNPCBase.get()) {
+        const BasicMovement* mover = c->GetBasicMovement();
+        const float length = (mover ? mover->movementSpeed : 3.0f) * kWalkAwaySeconds;
+        onMesh = NavPathQueueManager::RequestWalkAwayPath(c->transform()->position(), away, length, path);
+    }
     for (float t = 0; t < kWalkAwaySeconds; t += engine::Time::deltaTime()) {
         if (NPCBase* c = currentNPCBase.get()) {
-            c->SetMovement(away);
-            c->SetRotation(away);
+            Vec3 dir = away;
+            if (onMesh) {
+                // Corners within half a metre are passed; past the last one it stands.
+                dir = Vec3(0);
+                float d = 0;
+                for (; corner < path.size(); ++corner) {
+                    dir = NavPathQueueManager::FlatDirection(c->transform()->position(), path[corner], d);
+                    if (d >= 0.5f) break;
+                }
+                if (corner >= path.size()) dir = Vec3(0);
+            }
+            c->SetMovement(dir);
+            c->SetRotation(dir);
         }
         co_await engine::NextFrame{};
     }
@@ -257,6 +285,7 @@ void CustomerPointBase::OnOrderCompletionTimeOut() {
     ReturnToPool();
     HideCues();
     StopAllCoroutines();
+    SendProgression(ProgressionStatus::Fail, IsPickUp() ? "pick" : "Drop");
 }
 
 void PickUpInteractablePoint::OnInteract() {
@@ -279,6 +308,8 @@ void PickUpInteractablePoint::OnInteract() {
         onInteractionCompleted.Invoke();
         StartWalkAway();
         customer->RemoveHighlightInTheMiniMap();
+        SendProgression(ProgressionStatus::Complete, "pick");
+        SendProgression(ProgressionStatus::Start, "drop");
     }
     PickNDropInteractableBase::OnInteract();
 }
@@ -299,4 +330,5 @@ void DropInteractablePoint::OnInteract() {
         hud->ShowPrompt("Get Item From Delivery Box");
     }
     PickNDropInteractableBase::OnInteract();
+    SendProgression(ProgressionStatus::Complete, "Drop");
 }

@@ -11,12 +11,8 @@
 using engine::Vec3;
 
 namespace {
-// The horizontal unit direction from a to b, and the horizontal distance.
 Vec3 FlatDirection(const Vec3& from, const Vec3& to, float& distance) {
-    Vec3 v = to - from;
-    v.y = 0;
-    distance = glm::length(v);
-    return distance > 0.00001f ? v / distance : Vec3(0);
+    return NavPathQueueManager::FlatDirection(from, to, distance);
 }
 }  // namespace
 
