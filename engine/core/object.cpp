@@ -74,10 +74,27 @@ bool Component::IsInvoking(std::string_view name) const { return Runtime::Curren
 
 // --- Transform -------------------------------------------------------------
 
+namespace {
+uint64_t g_transformChanges = 1;  // stamps of transform changes, never reused
+}
+
+// A dirty transform's descendants are dirty too (cleaning one cleans its parents first), so marking
+// stops where it meets one: a skeleton posed from the root out marks each bone once.
 void Transform::MarkDirty() {
+    changedAt_ = ++g_transformChanges;
+    MarkTreeDirty();
+}
+
+void Transform::MarkTreeDirty() {
+    if (dirty_) return;
     dirty_ = true;
-    ++worldVersion_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkTreeDirty();
+}
+
+uint64_t Transform::worldVersion() const {
+    uint64_t v = changedAt_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->changedAt_);
+    return v;
 }
 
 void Transform::UpdateWorld() const {
@@ -237,7 +254,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         gameObject()->SetSceneRecursive(newParent->gameObject()->scene());
     }
     if (worldPositionStays) {
-        dirty_ = true;
         if (parent_) {
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             localPosition_ = Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(wp, 1));

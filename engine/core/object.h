@@ -211,13 +211,14 @@ public:
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
-    // Counts every change to this transform's world pose, including its parents' changes.
-    uint64_t worldVersion() const { return worldVersion_; }
+    // Changes whenever this transform's world pose may have, its parents' changes included.
+    uint64_t worldVersion() const;
 
 private:
     friend class GameObject;
     friend class Runtime;
     void MarkDirty();
+    void MarkTreeDirty();
     void UpdateWorld() const;
 
     Vec3 localPosition_{0};
@@ -229,7 +230,7 @@ private:
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 lossyScale_{1};
-    uint64_t worldVersion_ = 1;
+    uint64_t changedAt_ = 1;  // when its own local pose or parent last changed
 };
 
 class GameObject final : public Object {

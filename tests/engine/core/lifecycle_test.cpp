@@ -244,6 +244,50 @@ TEST(Transforms, ParentingWithAndWithoutKeepingWorldPose) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Readers that keep a version and look again later (the physics sync) must see every move of any
+// parent, even moves made while the child was never read in between; and a chain posed root first,
+// then each link, still gives each link its world pose.
+TEST(Transforms, EveryMoveAboveChangesTheVersionAndPosingAChainKeepsEachWorldPose) {
+    Engine eng = Engine::ForTest();
+    auto* root = GameObject::Create("root");
+    Transform* link = root->transform();
+    std::vector<Transform*> chain{link};
+    for (int i = 0; i < 4; ++i) {
+        link = GameObject::Create("link", link)->transform();
+        link->SetLocalPosition({0, 1, 0});
+        chain.push_back(link);
+    }
+    Transform* tip = chain.back();
+    EXPECT_NEAR(tip->position().y, 4.0f, 1e-5);
+
+    uint64_t seen = tip->worldVersion();
+    chain[1]->SetLocalPosition({1, 1, 0});  // tip left unread
+    EXPECT_NE(tip->worldVersion(), seen);
+    seen = tip->worldVersion();
+    root->transform()->SetPosition({0, 10, 0});  // again, tip still unread
+    EXPECT_NE(tip->worldVersion(), seen) << "a second move above a dirty child";
+    seen = tip->worldVersion();
+    EXPECT_EQ(tip->worldVersion(), seen) << "nothing moved";
+    EXPECT_NEAR(tip->position().x, 1.0f, 1e-5);
+    EXPECT_NEAR(tip->position().y, 14.0f, 1e-5);
+
+    // Reparented under an object that moved long ago: still a new version.
+    auto* other = GameObject::Create("other");
+    other->transform()->SetPosition({5, 0, 0});
+    seen = tip->worldVersion();
+    tip->SetParent(other->transform(), false);
+    EXPECT_NE(tip->worldVersion(), seen);
+    EXPECT_NEAR(tip->position().x, 5.0f, 1e-5);
+
+    // Root first, then each link, reading only the last: every link has its pose.
+    for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->SetLocalRotation(math::Euler(0, 0, 90.0f * (i > 0)));
+    chain[1]->SetLocalPosition({0, 1, 0});
+    EXPECT_NEAR(chain[3]->position().x, -1.0f, 1e-4);
+    EXPECT_NEAR(chain[3]->position().y, 10.0f, 1e-4);
+    EXPECT_NEAR(chain[2]->position().x, -1.0f, 1e-4);
+    EXPECT_NEAR(chain[2]->position().y, 11.0f, 1e-4);
+}
+
 TEST(Transforms, EulerOrderAndRange) {
     const Vec3 cases[] = {{10, 20, 30}, {350, 0, 0}, {0, 270, 15}, {45, 135, 300}};
     for (const Vec3& e : cases) {

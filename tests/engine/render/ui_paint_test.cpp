@@ -3,9 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/assembly/engine.h"
@@ -411,12 +410,6 @@ TEST_F(UiPaintTest, AWorldCanvasWithATextureIsAQuadInTheSceneBehindWhatStandsInF
     // Hits still come through the screen's plane.
     EXPECT_EQ(ui.Raycast(l), left);
 }
-
-}  // namespace
-}  // namespace engine::render
-
-namespace engine::render {
-namespace {
 
 // Texts keep their words and lines between frames; what changes one (its string, its style, the width
 // it wraps in, the scale it is drawn at) shapes that one again, and a frame after is quiet again.
