@@ -34,6 +34,7 @@ using namespace engine;
 using namespace engine::render;
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/window_bench.h"
 
 namespace {
 
@@ -264,27 +265,6 @@ BENCHMARK(BM_MenuOpeningFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MenuSteadyFrameLayoutOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Log::SetConsole(false);
-    VirtualDisplay display;
-    std::string error;
-    // Always the software renderer on a private display, so figures compare across machines.
-    if (!display.Start(1280, 720, error)) {
-        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-        return 1;
-    }
-    GameWindow window;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    if (window.Open(o) != kWindowOk) return 1;
-    std::printf("OpenGL %s on %s, %dx%d\n", window.glVersion().c_str(), window.glRenderer().c_str(),
-                window.drawableWidth(), window.drawableHeight());
-    g_window = &window;
     g_shotDir = std::getenv("COURIER_BENCH_FRAMES");
-    benchmark::RunSpecifiedBenchmarks();
-    g_window = nullptr;
-    window.Close();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowedBenchmarks(argc, argv, "bench_render", g_window);
 }

@@ -1,5 +1,7 @@
 #include "gameplay/Hud.h"
 
+#include <string>
+
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/RateUsHandler.h"
 #include "Scripts/SettingsPanel.h"
@@ -45,15 +47,119 @@ engine::Button* ActionButton(const char* name, GameObject* parent, Vec2 anchor, 
 }
 
 // A popup card in the middle of a dimmed screen, inactive until shown.
-GameObject* Popup(const char* name, GameObject* parent, const char* title, Color titleColor) {
+GameObject* Popup(const char* name, GameObject* parent, const char* title, Color titleColor,
+                  Vec2 cardSize = Vec2(720, 380)) {
     engine::Image* dim = UiImage(name, parent, Vec2(0.5f), Vec2(0), Color(0, 0, 0, 0.45f));
     dim->GetComponent<engine::RectTransform>()->Stretch();
-    engine::Image* card = UiImage("Card", dim->gameObject(), Vec2(0.5f), Vec2(720, 380), kPanel);
-    GameObject* titleGo = UiChild("Title", card->gameObject(), Vec2(0.5f, 1), Vec2(680, 90), Vec2(0, -80));
+    engine::Image* card = UiImage("Card", dim->gameObject(), Vec2(0.5f), cardSize, kPanel);
+    GameObject* titleGo =
+        UiChild("Title", card->gameObject(), Vec2(0.5f, 1), Vec2(cardSize.x - 40, 90), Vec2(0, -70));
     engine::Text* t = UiLabel("Text", titleGo, title, 56, engine::TextAnchor::MiddleCenter, true);
     t->color = titleColor;
     dim->gameObject()->SetActive(false);
     return dim->gameObject();
+}
+
+GameObject* CardOf(GameObject* popup) {
+    return popup->transform()->Find("Card")->gameObject();
+}
+
+// A line of text on a popup's card.
+engine::Text* CardLine(const char* name, GameObject* card, Vec2 size, Vec2 pos, std::string_view text,
+                       float fontSize, Color color = Color::White()) {
+    engine::Text* t = UiLabel("Text", UiChild(name, card, Vec2(0.5f), size, pos), text, fontSize,
+                              engine::TextAnchor::MiddleCenter);
+    t->color = color;
+    return t;
+}
+
+const Color kGo(0.2f, 0.65f, 0.3f, 0.95f);      // pay or accept
+const Color kVideo(0.2f, 0.45f, 0.85f, 0.95f);  // watch a rewarded video
+const Color kBack(0.35f, 0.37f, 0.42f, 0.95f);  // close or give up
+const Color kWarn(0.95f, 0.35f, 0.3f, 1);
+
+// The out-of-fuel popup, its gauge's partner: refill for cash or a video, or close.
+void BuildFuelRefillPanel(GameObject* root, GameplayUIManager* hud) {
+    GameObject* panel = Popup("FuelRefillPanel", root, "Out Of Fuel", kAccent, Vec2(760, 420));
+    GameObject* card = CardOf(panel);
+    CardLine("Message", card, Vec2(700, 60), Vec2(0, 40), "Fill the tank to ride on", 34);
+    constexpr int kRefillPrice = 50;
+    engine::Button* pay = UiButton("RefillWithCash", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(-170, 90), kGo,
+                                   "Refill $" + std::to_string(kRefillPrice), 34);
+    pay->onClick.AddFor(hud, [hud] { hud->RefillFuelWithCash(kRefillPrice); });
+    engine::Button* video =
+        UiButton("RefillWithVideo", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(170, 90), kVideo, "Watch Video", 34);
+    video->onClick.AddFor(hud, [hud] { hud->RefillWithRewardedVideo(); });
+    engine::Button* close = UiButton("Close", card, Vec2(1, 1), Vec2(80, 80), Vec2(-50, -50), kBack, "X", 36);
+    close->onClick.AddFor(hud, [hud] { hud->RefillFuelPanelCloseBtn(); });
+    hud->fuelRefillPanelObj = panel;
+}
+
+// The time-out popup of one gender: the waiting customer, the caution while a vehicle is on loan,
+// a video for 60 s more or giving up.
+void BuildTimeOutPanel(GameObject* root, GameplayUIManager* hud, bool female) {
+    GameObject* panel = Popup(female ? "FemaleTimeOutPanel" : "MaleTimeOutPanel", root, "Time Is Up", kWarn,
+                              Vec2(820, 480));
+    GameObject* card = CardOf(panel);
+    engine::Image* face = UiImage("Customer", card, Vec2(0.5f), Vec2(110, 110),
+                                  female ? Color(0.85f, 0.45f, 0.6f, 1) : Color(0.35f, 0.55f, 0.85f, 1),
+                                  Vec2(-290, 45));
+    face->raycastTarget = false;
+    UiLabel("Label", face->gameObject(), female ? "F" : "M", 60, engine::TextAnchor::MiddleCenter, true);
+    CardLine("Message", card, Vec2(560, 110), Vec2(70, 45),
+             female ? "She is still waiting for her order" : "He is still waiting for his order", 34);
+    engine::Text* caution = CardLine("Caution", card, Vec2(760, 50), Vec2(0, -45),
+                                     "Giving up also returns the vehicle lent for this order", 28, kWarn);
+    caution->gameObject()->transform()->parent()->gameObject()->SetActive(false);
+    engine::Button* more = UiButton("RewardedAdBtn", card, Vec2(0.5f, 0), Vec2(340, 100), Vec2(-185, 90), kVideo,
+                                    "+60 s  Watch Video", 32);
+    more->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelRewardedAdBtn(); });
+    engine::Button* fail =
+        UiButton("OrderFailBtn", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(185, 90), kBack, "Give Up", 34);
+    fail->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelOrderFailBtn(); });
+    if (female) {
+        hud->femaleTimeOutPanelObj = panel;
+        hud->femaleTimeOutCautionTxtObj = caution->transform()->parent()->gameObject();
+    } else {
+        hud->maleTimeOutPanelObj = panel;
+        hud->maleTimeOutCautionTxtObj = caution->transform()->parent()->gameObject();
+    }
+}
+
+// A vehicle's picture on a popup card.
+engine::Image* VehiclePicture(GameObject* card, Vec2 pos) {
+    engine::Image* picture = UiImage("Vehicle", card, Vec2(0.5f), Vec2(400, 250), Color::White(), pos);
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+    return picture;
+}
+
+// The offer of a locked vehicle for the order that starts.
+void BuildTryNewVehiclePanel(GameObject* root, GameplayUIManager* hud) {
+    GameObject* panel = Popup("TryNewVehicleForNextPanel", root, "Try A New Vehicle", kAccent, Vec2(960, 640));
+    GameObject* card = CardOf(panel);
+    hud->tryNewVehicleIMG = VehiclePicture(card, Vec2(0, 95));
+    hud->tryNewVehicleNameTxt = CardLine("Message", card, Vec2(900, 150), Vec2(0, -115), "", 36);
+    engine::Button* video =
+        UiButton("WatchVideo", card, Vec2(0.5f, 0), Vec2(320, 100), Vec2(-180, 80), kVideo, "Watch Video", 34);
+    video->onClick.AddFor(hud, [hud] { hud->TryNewVehicleRewardedVideoBtn(); });
+    engine::Button* close =
+        UiButton("NoThanks", card, Vec2(0.5f, 0), Vec2(320, 100), Vec2(180, 80), kBack, "No Thanks", 34);
+    close->onClick.AddFor(hud, [hud] { hud->TryNewVehicleCloseBtn(); });
+    hud->tryNewVehicleForNextPanelObj = panel;
+}
+
+// The garage's news of a vehicle unlocked.
+void BuildVehicleUnlockPanel(GameObject* root, GameplayUIManager* hud) {
+    GameObject* panel = Popup("VehicleUnlockPanel", root, "Vehicle Unlocked!", Color(0.55f, 0.95f, 0.45f, 1),
+                              Vec2(760, 600));
+    GameObject* card = CardOf(panel);
+    hud->vehicleUnlockPanelVehicleIMG = VehiclePicture(card, Vec2(0, 85));
+    hud->vehicleUnlockPanelVehicleNametxt = CardLine("Name", card, Vec2(700, 110), Vec2(0, -110), "", 40);
+    engine::Button* close =
+        UiButton("Close", card, Vec2(0.5f, 0), Vec2(300, 100), Vec2(0, 80), kGo, "Ride It", 34);
+    close->onClick.AddFor(hud, [hud] { hud->CloseVehicleUnlockPanel(); });
+    hud->vehicleUnlockPanelObj = panel;
 }
 
 }  // namespace
@@ -94,6 +200,18 @@ GameplayUIManager* BuildHud() {
     ActionButton("Handbrake", vehicle, Vec2(1, 0), Vec2(-450, 180), "Brake", "Brake", InteractableBtnType::Handbrake);
     ActionButton("LeftBtn", vehicle, Vec2(0, 0), Vec2(120, 180), "<", nullptr, InteractableBtnType::LeftBtn);
     ActionButton("RightBtn", vehicle, Vec2(0, 0), Vec2(290, 180), ">", nullptr, InteractableBtnType::RightBtn);
+    // The fuel gauge above the steering buttons, shown with the vehicle's controls.
+    engine::Image* gauge = UiImage("FuelGauge", vehicle, Vec2(0, 0), Vec2(300, 40), kPanel, Vec2(205, 300));
+    gauge->raycastTarget = false;
+    UiLabel("Label", UiChild("Label", gauge->gameObject(), Vec2(0, 0.5f), Vec2(80, 40), Vec2(40, 0)), "Fuel", 24,
+            engine::TextAnchor::MiddleCenter, true)
+        ->color = kAccent;
+    engine::Image* fill =
+        UiImage("Fill", gauge->gameObject(), Vec2(0, 0.5f), Vec2(200, 22), Color(0.95f, 0.7f, 0.15f, 1), Vec2(185, 0));
+    fill->type = engine::ImageType::Filled;
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    hud->fuelFillIMG = fill;
     engine::Button* reset = ActionButton("ResetVehicle", vehicle, Vec2(1, 1), Vec2(-450, -265), "Reset", nullptr,
                                          InteractableBtnType::ResetVehicle);
     reset->onClick.AddFor(hud, [hud] { hud->ResetVehicle(); });
@@ -183,30 +301,12 @@ GameplayUIManager* BuildHud() {
     hud->settingsPanel = BuildSettingsPopup(root);
     hud->rateUsHandler = BuildRateUsPopup(root);
 
-    // The order's countdown ran out: one popup per customer's gender, the same two choices.
-    auto timeOut = [&](const char* name, const char* message, engine::Ref<GameObject>& panel,
-                       engine::Ref<GameObject>& caution) {
-        GameObject* p = Popup(name, root, "Time Is Up", kAccent);
-        GameObject* card = p->transform()->Find("Card")->gameObject();
-        GameObject* line = UiChild("Message", card, Vec2(0.5f), Vec2(680, 60), Vec2(0, 30));
-        UiLabel("MessageText", line, message, 34);
-        GameObject* warn = UiChild("Caution", card, Vec2(0.5f), Vec2(680, 50), Vec2(0, -25));
-        UiLabel("CautionText", warn, "Giving up also returns the borrowed vehicle", 26)->color =
-            Color(0.95f, 0.55f, 0.4f, 1);
-        warn->SetActive(false);
-        engine::Button* more = UiButton("RewardedAdBtn", card, Vec2(0.5f, 0), Vec2(300, 90), Vec2(-170, 80),
-                                        Color(0.2f, 0.7f, 0.3f, 1), "+60 s (Ad)", 32);
-        more->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelRewardedAdBtn(); });
-        engine::Button* giveUp = UiButton("OrderFailBtn", card, Vec2(0.5f, 0), Vec2(300, 90), Vec2(170, 80),
-                                          Color(0.85f, 0.25f, 0.2f, 1), "Give Up", 32);
-        giveUp->onClick.AddFor(hud, [hud] { hud->OrderTimeOutPanelOrderFailBtn(); });
-        panel = p;
-        caution = warn;
-    };
-    timeOut("MaleTimeOutPanel", "He is still waiting for his order", hud->maleTimeOutPanelObj,
-            hud->maleTimeOutCautionTxtObj);
-    timeOut("FemaleTimeOutPanel", "She is still waiting for her order", hud->femaleTimeOutPanelObj,
-            hud->femaleTimeOutCautionTxtObj);
+    // The offers paid by rewarded videos and the garage's popup, over everything but the fade.
+    BuildFuelRefillPanel(root, hud);
+    BuildTimeOutPanel(root, hud, false);
+    BuildTimeOutPanel(root, hud, true);
+    BuildTryNewVehiclePanel(root, hud);
+    BuildVehicleUnlockPanel(root, hud);
 
     // The fade covers everything; it takes touches only while it shows.
     engine::Image* fade = UiImage("TransitionPanel", root, Vec2(0.5f), Vec2(0), Color(0, 0, 0, 0));

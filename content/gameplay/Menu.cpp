@@ -10,10 +10,13 @@
 #include "Scripts/MainMenu/MenuTabHandler.h"
 #include "Scripts/MainMenu/UserPanel.h"
 #include "Scripts/MainMenu/WeatherSelection.h"
+#include "Scripts/VehicleSelection/VehicleSelection.h"
 #include "engine/core/template.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_particles.h"
 #include "gameplay/DataAssets.h"
+#include "gameplay/MenuLook.h"
+#include "gameplay/Garage.h"
 #include "ui/Pictures.h"
 #include "ui/UiParts.h"
 
@@ -25,23 +28,13 @@ using engine::Color;
 using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vec2;
+using namespace menu_look;
 
 const Color kDim(0, 0, 0, 0.6f);
 const Color kCard(0.08f, 0.1f, 0.14f, 0.97f);
-const Color kPanel(0.12f, 0.14f, 0.19f, 1.0f);
-const Color kRow(0.17f, 0.2f, 0.26f, 1.0f);
 const Color kButton(0.22f, 0.26f, 0.34f, 1.0f);
-const Color kAccent(0.98f, 0.62f, 0.12f, 1.0f);
-const Color kGreen(0.3f, 0.75f, 0.4f, 1.0f);
-const Color kMuted(0.65f, 0.68f, 0.75f, 1.0f);
 const Color kNightButton(0.1f, 0.12f, 0.22f, 1.0f);  // the moon icon's shadow is this colour
 const Color kDayButton(0.45f, 0.7f, 0.95f, 1.0f);
-
-// A text placed in its parent (anchor point, size, offset).
-engine::Text* PlacedText(const char* name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, std::string_view text,
-                         float fontSize, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false) {
-    return UiLabel("Text", UiChild(name, parent, anchor, size, pos), text, fontSize, align, bold);
-}
 
 // A panel filling the panels' parent, hidden until the menu opens it; its opaque ground keeps a panel
 // left open beneath it (the main menu under the store) out of sight and out of reach.
@@ -436,7 +429,7 @@ MainMenuManager* BuildMenu(GameObject* hudRoot, GameplayUIManager* hud) {
     BuildWeatherPanel(panels);
     BuildCustomisationPanel(panels);
     BuildStore(panels);
-    // The garage panel (VehicleSelection) is built here, as a direct child of panels.
+    hud->vehicleSelection = BuildGaragePanel(panels);
 
     auto* menu = hudRoot->AddComponent<MainMenuManager>();
     menu->menuTabHandler = tabBar;

@@ -1,12 +1,7 @@
 #pragma once
 // The in-game menu overlay inside the HUD: header with cash, experience and close, the tab bar and the
-// panels (profile with achievements and the avatar and name editor, leaderboard, weather, the
-// main-menu panel with its store and customisation panels).
-//
-// The garage panel (type VehicleSelection) is not built here: its builder adds it as a direct child of
-// the panels' parent ("HUD/Menu/Card/Panels") inside BuildMenu, where the note says, so the menu
-// registers it when it is created. Its tab ("HUD/Menu/Card/Tabs/GarageTab") is already in the tab bar;
-// until the panel is there, pressing it is logged and changes nothing.
+// panels (profile with achievements and the avatar and name editor, leaderboard, the garage
+// (gameplay/Garage.h), weather, the main-menu panel with its store and customisation panels).
 class GameplayUIManager;
 class MainMenuManager;
 

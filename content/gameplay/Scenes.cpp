@@ -17,7 +17,6 @@
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/Vehicle/EnterExitVehicleManager.h"
 #include "Scripts/Vehicle/VehicleManager.h"
-#include "Scripts/Vehicle/VehicleSelection.h"
 #include "city/city_builder.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -29,6 +28,7 @@
 #include "gameplay/CutScene.h"
 #include "gameplay/DataAssets.h"
 #include "gameplay/DeliveryAreas.h"
+#include "gameplay/Garage.h"
 #include "gameplay/Hud.h"
 #include "gameplay/HudPopups.h"
 #include "gameplay/MiniMap.h"
@@ -230,8 +230,7 @@ void BuildGameplayScene() {
         vehicleSpawn = fallback->transform();
     }
     roster->defaultVehicleSpawnVehicleTrans = vehicleSpawn;
-    hud->vehicleSelection = engine::GameObject::Create("VehicleSelection", hud->transform())
-                                ->AddComponent<VehicleSelection>();
+    RequestVehiclePictures();
 
     BuildFirstDeliveryCutScene();
 

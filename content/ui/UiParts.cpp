@@ -49,11 +49,25 @@ engine::Text* UiLabel(const char* name, engine::GameObject* parent, std::string_
     return label;
 }
 
+engine::Text* PlacedText(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 size,
+                         engine::Vec2 pos, std::string_view text, float fontSize, engine::TextAnchor align, bool bold) {
+    return UiLabel("Text", UiChild(name, parent, anchor, size, pos), text, fontSize, align, bold);
+}
+
 engine::Button* UiButton(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 size,
                          engine::Vec2 pos, engine::Color color, std::string_view label, float fontSize) {
     engine::Image* image = UiImage(name, parent, anchor, size, color, pos);
     if (!label.empty()) UiLabel("Label", image->gameObject(), label, fontSize, engine::TextAnchor::MiddleCenter, true);
     return image->gameObject()->AddComponent<engine::Button>();
+}
+
+void HideAfterSeconds::OnEnable() {
+    StartCoroutine(HideLater());
+}
+
+engine::Routine HideAfterSeconds::HideLater() {
+    co_await engine::WaitForSeconds{seconds};
+    gameObject()->SetActive(false);
 }
 
 }  // namespace content

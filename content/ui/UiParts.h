@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/ui.h"
 
 namespace content {
@@ -27,8 +28,22 @@ engine::Image* UiImage(const char* name, engine::GameObject* parent, engine::Vec
 // A label that takes no touches (presses belong to what it sits on).
 engine::Text* UiLabel(const char* name, engine::GameObject* parent, std::string_view text, float fontSize,
                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = false);
+// A label filling a child of its own, placed in parent (the label is the child's "Text").
+engine::Text* PlacedText(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 size,
+                         engine::Vec2 pos, std::string_view text, float fontSize,
+                         engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = false);
 // A button with a plain image and a centred bold label filling it.
 engine::Button* UiButton(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 size,
                          engine::Vec2 pos, engine::Color color, std::string_view label, float fontSize = 26);
+
+// A notice that hides itself a while after it is shown.
+class HideAfterSeconds : public engine::Component {
+public:
+    float seconds = 2;
+    void OnEnable() override;
+
+private:
+    engine::Routine HideLater();
+};
 
 }  // namespace content

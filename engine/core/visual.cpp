@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/runtime.h"
 
@@ -15,6 +16,8 @@ struct Visuals {
     std::vector<Camera*> cameras;
     std::vector<DirectionalLight*> lights;
     std::vector<PointLight*> pointLights;
+    std::vector<PortraitRequest> portraits;
+    bool portraitsDrawn = false;
 };
 Visuals& V() { return Runtime::Current().State<Visuals>(); }
 std::vector<Camera*>& Cameras() { return V().cameras; }
@@ -82,5 +85,14 @@ void DirectionalLight::OnDisable() { std::erase(Lights(), this); }
 const std::vector<PointLight*>& PointLight::all() { return PointLights(); }
 void PointLight::OnEnable() { PointLights().push_back(this); }
 void PointLight::OnDisable() { std::erase(PointLights(), this); }
+
+void Portraits::Request(PortraitRequest request) {
+    if (request.width <= 0 || request.height <= 0 || request.sprite.empty() || !request.root) return;
+    V().portraits.push_back(std::move(request));
+}
+void Portraits::SetDrawn(bool drawn) { V().portraitsDrawn = drawn; }
+bool Portraits::Drawn() { return V().portraitsDrawn; }
+std::vector<PortraitRequest> Portraits::Take() { return std::exchange(V().portraits, {}); }
+size_t Portraits::PendingCount() { return V().portraits.size(); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -110,6 +111,28 @@ public:
     static const std::vector<PointLight*>& all();
     void OnEnable() override;
     void OnDisable() override;
+};
+
+// A picture of an object tree for the UI, drawn once by the renderer into the sprite it names: the
+// tree's solid mesh renderers as they would look with its root active, seen along viewDirection
+// (from the eye towards the tree) without perspective, fitted with a margin, lit by a fixed sun, on a
+// clear background. Pictures are made only where something draws; a headless run has none.
+struct PortraitRequest {
+    std::string sprite;
+    Ref<GameObject> root;
+    int width = 256, height = 160;
+    Vec3 viewDirection{-1.0f, -0.45f, -0.6f};
+};
+
+class Portraits {
+public:
+    // Queued for the next drawn frame; the tree must live until then.
+    static void Request(PortraitRequest request);
+    // The renderer's side: whether one draws this engine's frames, and the requests waiting (oldest first).
+    static void SetDrawn(bool drawn);
+    static bool Drawn();
+    static std::vector<PortraitRequest> Take();
+    static size_t PendingCount();
 };
 
 }  // namespace engine

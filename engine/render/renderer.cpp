@@ -239,6 +239,12 @@ void SceneRenderer::Shutdown() {
     for (auto& [k, m] : meshes_) DeleteMesh(*m);
     capsules_.clear();
     meshes_.clear();
+    for (auto& [name, t] : portraits_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+    portraits_.clear();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -333,6 +339,29 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const MeshRenderer& r) {
     return nullptr;
 }
 
+bool SceneRenderer::AddItem(const MeshRenderer& r, const Mat4& world) {
+    GpuMesh* mesh = MeshFor(r);
+    if (!mesh || mesh->indexCount == 0) return false;
+    const Mat4 model = glm::scale(glm::translate(world, r.offset), ShapeScale(r.shape, r.size));
+    Item it;
+    it.mesh = mesh;
+    std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
+    it.data.color[0] = r.color.r;
+    it.data.color[1] = r.color.g;
+    it.data.color[2] = r.color.b;
+    it.data.color[3] = r.color.a;
+    it.data.glow[0] = r.emissiveColor.r;
+    it.data.glow[1] = r.emissiveColor.g;
+    it.data.glow[2] = r.emissiveColor.b;
+    it.data.glow[3] = r.emissive ? 1.0f : 0.0f;
+    it.center = Vec3(model * Vec4(mesh->center, 1));
+    it.radius = mesh->radius * MaxScale(model);
+    it.castShadow = r.castShadow;
+    it.transparent = r.color.a < 0.999f;
+    items_.push_back(it);
+    return true;
+}
+
 void SceneRenderer::Gather() {
     items_.clear();
     if (!Runtime::HasCurrent()) return;
@@ -340,26 +369,7 @@ void SceneRenderer::Gather() {
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         const GameObject* go = r->gameObject();
         if (go->destroyRequested()) continue;
-        const Mat4& world = go->transform()->localToWorldMatrix();
-        GpuMesh* mesh = MeshFor(*r);
-        if (!mesh || mesh->indexCount == 0) continue;
-        const Mat4 model = glm::scale(glm::translate(world, r->offset), ShapeScale(r->shape, r->size));
-        Item it;
-        it.mesh = mesh;
-        std::memcpy(it.data.model, &model[0][0], sizeof it.data.model);
-        it.data.color[0] = r->color.r;
-        it.data.color[1] = r->color.g;
-        it.data.color[2] = r->color.b;
-        it.data.color[3] = r->color.a;
-        it.data.glow[0] = r->emissiveColor.r;
-        it.data.glow[1] = r->emissiveColor.g;
-        it.data.glow[2] = r->emissiveColor.b;
-        it.data.glow[3] = r->emissive ? 1.0f : 0.0f;
-        it.center = Vec3(model * Vec4(mesh->center, 1));
-        it.radius = mesh->radius * MaxScale(model);
-        it.castShadow = r->castShadow;
-        it.transparent = r->color.a < 0.999f;
-        items_.push_back(it);
+        AddItem(*r, go->transform()->localToWorldMatrix());
     }
     // Particles are world-space spheres fading out over their life, drawn with the transparent pass.
     for (const ParticleSystem* ps : ParticleSystem::All()) {
@@ -714,6 +724,137 @@ void SceneRenderer::Render(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+}
+
+uint32_t SceneRenderer::RenderPortrait(const PortraitRequest& request) {
+    GameObject* root = request.root.get();
+    if (!program_ || !root || request.width <= 0 || request.height <= 0) return 0;
+    // The tree in its root's own space, so the picture does not depend on where it stands; nodes
+    // switched off below the root stay out, as they would be with the root active.
+    items_.clear();
+    const Mat4 toRoot = glm::inverse(root->transform()->localToWorldMatrix());
+    std::vector<Transform*> stack{root->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        if (go->destroyRequested() || (go != root && !go->activeSelf())) continue;
+        // Solid parts only: a see-through blob (a contact shadow) would widen the frame around nothing.
+        for (const auto& c : go->components())
+            if (auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled() && r->color.a >= 0.999f)
+                AddItem(*r, toRoot * t->localToWorldMatrix());
+        for (Transform* child : t->children()) stack.push_back(child);
+    }
+    if (items_.empty()) return 0;
+
+    Vec3 dir = request.viewDirection;
+    if (!(glm::dot(dir, dir) > 1e-8f) || !std::isfinite(glm::dot(dir, dir))) dir = Vec3(0, 0, 1);
+    dir = glm::normalize(dir);
+    const Quat rot = math::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
+    Mat4 view = ViewMatrix(Vec3(0), rot);
+    // The bounds of every shape's box in the eye's frame.
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (const Item& it : items_) {
+        Mat4 model;
+        std::memcpy(&model[0][0], it.data.model, sizeof it.data.model);
+        const Mat4 toEye = view * model;
+        // The unit shapes fill the unit cube (the plane its middle); other meshes are bounded by their sphere.
+        const bool unit = it.mesh == box_.get() || it.mesh == cylinder_.get() || it.mesh == sphere_.get();
+        const Vec3 c = unit || it.mesh == plane_.get() ? Vec3(0) : it.mesh->center;
+        const Vec3 half = unit ? Vec3(0.5f) : it.mesh == plane_.get() ? Vec3(0.5f, 0, 0.5f) : Vec3(it.mesh->radius);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner = c + Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
+            const Vec3 e = Vec3(toEye * Vec4(corner, 1));
+            lo = glm::min(lo, e);
+            hi = glm::max(hi, e);
+        }
+    }
+    const float aspect = static_cast<float>(request.width) / static_cast<float>(request.height);
+    float hx = std::max((hi.x - lo.x) * 0.5f, 1e-3f) * 1.06f, hy = std::max((hi.y - lo.y) * 0.5f, 1e-3f) * 1.06f;
+    if (hx / hy < aspect) hx = hy * aspect;
+    else hy = hx / aspect;
+    view = glm::translate(Mat4(1.0f), Vec3(-(lo.x + hi.x) * 0.5f, -(lo.y + hi.y) * 0.5f, 0)) * view;
+    // Row 0 of a UI sprite is its top: the picture is drawn upside down for GL.
+    const Mat4 viewProj = glm::scale(Mat4(1.0f), Vec3(1, -1, 1)) *
+                          OrthographicProjection(hx, hy, lo.z - 1.0f, hi.z + 1.0f) * view;
+    const Vec3 eye = Vec3(glm::inverse(view) * Vec4(0, 0, lo.z - 1.0f, 1));
+
+    PortraitTarget& target = portraits_[request.sprite];
+    if (target.width != request.width || target.height != request.height) {
+        if (!target.fbo) glGenFramebuffers(1, &target.fbo);
+        if (!target.color) glGenTextures(1, &target.color);
+        if (!target.depth) glGenRenderbuffers(1, &target.depth);
+        target.width = request.width;
+        target.height = request.height;
+        glBindTexture(GL_TEXTURE_2D, target.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width, target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width, target.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Log::Error("Portrait " + request.sprite + " has no usable render target");
+        return 0;
+    }
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    upload_.clear();
+    BuildPass(kOpaque, nullptr, eye);
+    BuildPass(kTransparent, nullptr, eye);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = upload_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+    // A studio light from over the viewer's shoulder; no fog, shadows or lamps.
+    const Vec3 lightDir = glm::normalize(dir + Vec3(0.35f, -0.9f, 0.2f));
+    const Uniforms& u = *u_;
+    glUseProgram(program_);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(u.lightColor, 0.85f, 0.82f, 0.78f);
+    glUniform3f(u.ambient, 0.5f, 0.52f, 0.58f);
+    glUniform1f(u.exposure, 1.0f);
+    glUniform3f(u.fogColor, 0, 0, 0);
+    glUniform2f(u.fog, 1e8f, 2e8f);
+    glUniform3f(u.cameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(u.lampsLit, 0);
+    glUniform1i(u.shadows, 0);
+    glUniform1i(u.lampCount, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawRuns(kOpaque, false);
+    if (!runs_[kTransparent].empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRuns(kTransparent, false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    items_.clear();
+    return target.color;
 }
 
 }  // namespace engine::render

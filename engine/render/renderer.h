@@ -45,6 +45,9 @@ public:
 
     // Draws the current runtime's scene into the default framebuffer's width x height viewport.
     void Render(int width, int height);
+    // Draws a portrait's tree into a texture kept for its sprite name (top row first), or 0 when there
+    // is nothing to draw. Leaves the default framebuffer bound.
+    uint32_t RenderPortrait(const PortraitRequest& request);
     const RenderStats& stats() const { return stats_; }
 
     RendererSettings settings;
@@ -53,6 +56,12 @@ public:
     struct Instance;
 
 private:
+    struct PortraitTarget {
+        uint32_t fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    // Adds the renderer's draw item for r with the given model-to-world of its object.
+    bool AddItem(const MeshRenderer& r, const Mat4& objectToWorld);
     struct Item;
     struct Run {
         GpuMesh* mesh;
@@ -95,6 +104,8 @@ private:
     std::vector<LampRef> lamps_;
     uint64_t frame_ = 0;
     RenderStats stats_;
+
+    std::unordered_map<std::string, PortraitTarget> portraits_;
 
     struct Uniforms;
     std::unique_ptr<Uniforms> u_;

@@ -252,6 +252,7 @@ void GameWindow::Attach(Engine& engine) {
     s.engine = &engine;
     s.measureInstalledOn = nullptr;
     engine.AttachRenderer(&s.stage);
+    Portraits::SetDrawn(true);
 }
 
 bool GameWindow::PumpEvents(Engine& engine) {
@@ -398,6 +399,10 @@ void DrawColliderLines(ImDrawList* dl, int width, int height) {
 void GameWindow::Draw(float dt, bool finish) {
     State& s = *s_;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+    if (s.engine && Runtime::HasCurrent())
+        for (const PortraitRequest& r : Portraits::Take())
+            if (const uint32_t texture = s.renderer.RenderPortrait(r))
+                s.uiPainter.ShowTexture(r.sprite, texture, r.width, r.height);
     s.minimap.Render(s.uiPainter);
     s.renderer.Render(s.width, s.height);
     s.painter.BeginFrame(s.width, s.height, dt);

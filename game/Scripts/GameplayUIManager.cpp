@@ -14,8 +14,12 @@
 #include "Scripts/SettingsPanel.h"
 #include "Scripts/SoundManager.h"
 #include "Scripts/TutorialHandler.h"
+#include "Scripts/DataAssets/VehicleInfoSO.h"
+#include "Scripts/GameplayManager.h"
+#include "Scripts/Services/AdsCaller.h"
+#include "Scripts/Vehicle/EnterExitVehicleManager.h"
+#include "Scripts/Vehicle/VehicleBase.h"
 #include "Scripts/Vehicle/VehicleManager.h"
-#include "Scripts/Vehicle/VehicleSelection.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/text_format.h"
 #include "engine/ui/ui_tween.h"
@@ -36,6 +40,15 @@ void Play(engine::Ref<engine::AudioSource> SoundManager::*field) {
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
     if (go) go->SetActive(state);
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeSelf();
+}
+
+bool TutorialDone() {
+    TutorialHandler* tutorial = TutorialHandler::Instance();
+    return tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
 }
 
 }  // namespace
@@ -83,8 +96,6 @@ engine::Routine GameplayUIManager::Initialize() {
     RegisterButtons();
     if (MainMenuManager* menu = mainMenuManager.get()) co_await menu->Initialize();
     else MyCustomLogs::LogError("GameplayUIManager => Initialize() mainMenuManager is missing");
-    // The garage is not a menu panel yet: its set-up, which spawns the equipped vehicle, runs here.
-    if (VehicleSelection* garage = vehicleSelection.get()) garage->Initialize();
     SetCurrentCash(CurrentCash());
     SetTotalXP(TotalXP());
     SetActive(orderTimerObj, false);
@@ -210,11 +221,6 @@ bool GameplayUIManager::InteractableBtnShown(InteractableBtnType type) const {
 bool GameplayUIManager::TransitionPanelShown() const {
     return transitionPanelIMG && transitionPanelIMG->gameObject()->activeSelf();
 }
-void GameplayUIManager::ShowFuelRefillPanel() {
-    if (fuelRefillPanelOpen) return;
-    fuelRefillPanelOpen = true;
-    ++fuelRefillPanelOpened;
-}
 void GameplayUIManager::SetCharacterControls(bool state) {
     SetScale(playerControlsTrans.get(), state);
 }
@@ -299,6 +305,72 @@ void GameplayUIManager::SetReward(RewardType rewardType, int rewardValue) {
     SetTotalCashEarn(SaveSystem::SaturatingAdd(TotalCashEarn(), rewardValue));
 }
 
+// ---- rewarded offers and vehicle popups ----------------------------------------------------------
+
+void GameplayUIManager::RequestRewardedVideo(const char* from, std::function<void()> onReward) {
+    AdsCaller* ads = AdsCaller::Instance();
+    if (!ads) {
+        MyCustomLogs::LogWarning(std::string("GameplayUIManager => ") + from + " AdsCaller is missing");
+        return;
+    }
+    // A refused or unfinished video never calls back, so the popup simply stays open.
+    ads->ShowRewardedVideo(std::move(onReward), this);
+}
+
+void GameplayUIManager::UpdateFuel(float fuelValue) {
+    if (fuelFillIMG) fuelFillIMG->SetFillAmount(fuelValue);
+}
+
+void GameplayUIManager::ShowFuelRefillPanel() {
+    // Asked on every physics step while the tank is empty and the throttle held: open once.
+    if (!fuelRefillPanelObj || fuelRefillPanelObj->activeSelf()) return;
+    Play(&SoundManager::uiAppearSFX);
+    fuelRefillPanelObj->SetActive(true);
+}
+
+VehicleBase* GameplayUIManager::RefillTarget() const {
+    if (EnterExitVehicleManager* entry = EnterExitVehicleManager::Instance())
+        if (VehicleBase* v = entry->CurrentVehicleBase()) return v;
+    VehicleManager* roster = VehicleManager::Instance();
+    return roster ? roster->CurrentVehicleBase() : nullptr;
+}
+
+void GameplayUIManager::RefillAndClose(VehicleBase* vehicle) {
+    if (vehicle) vehicle->RefillFuel();
+    SetActive(fuelRefillPanelObj, false);
+}
+
+void GameplayUIManager::RefillFuelWithCash(int cashValue) {
+    Play(&SoundManager::BtnClickSFX);
+    if (cashValue < 0) {
+        MyCustomLogs::LogError("GameplayUIManager => RefillFuelWithCash() a negative price is refused");
+        return;
+    }
+    if (CurrentCash() < cashValue) {
+        ShowPrompt("Not Enough Cash!");
+        return;
+    }
+    // Nothing to fill, nothing to pay.
+    VehicleBase* vehicle = RefillTarget();
+    if (!vehicle) {
+        MyCustomLogs::LogError("GameplayUIManager => RefillFuelWithCash() there is no vehicle to refill");
+        SetActive(fuelRefillPanelObj, false);
+        return;
+    }
+    SetCurrentCash(CurrentCash() - cashValue);
+    RefillAndClose(vehicle);
+}
+
+void GameplayUIManager::RefillWithRewardedVideo() {
+    Play(&SoundManager::BtnClickSFX);
+    RequestRewardedVideo("RefillWithRewardedVideo()", [this] { RefillAndClose(RefillTarget()); });
+}
+
+void GameplayUIManager::RefillFuelPanelCloseBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(fuelRefillPanelObj, false);
+}
+
 void GameplayUIManager::ShowRateUsPanel(int delay) {
     Invoke("ShowRateUsWithDelay", static_cast<float>(std::max(delay, 0)), [this] { ShowRateUsWithDelay(); });
 }
@@ -312,46 +384,104 @@ void GameplayUIManager::CloseRateUsPanel() {
 }
 
 void GameplayUIManager::ShowOrderTimeOutPanel(GenderType genderType) {
-    ++orderTimeOutPanelCalls;
-    lastTimeOutGender = genderType;
     Play(&SoundManager::uiAppearSFX);
+    // Giving up ends the loan of a temporary vehicle; the caution says so only then.
     VehicleManager* roster = VehicleManager::Instance();
     const bool caution = roster && !roster->IsUsingPermanentVehicle();
-    const bool female = genderType == GenderType::Female;
-    SetActive(female ? femaleTimeOutPanelObj : maleTimeOutPanelObj, true);
-    SetActive(female ? femaleTimeOutCautionTxtObj : maleTimeOutCautionTxtObj, caution);
+    if (genderType == GenderType::Female) {
+        SetActive(femaleTimeOutPanelObj, true);
+        SetActive(femaleTimeOutCautionTxtObj, caution);
+    } else {
+        SetActive(maleTimeOutPanelObj, true);
+        SetActive(maleTimeOutCautionTxtObj, caution);
+    }
 }
 
-namespace {
-void HideTimeOutPanels(GameplayUIManager& hud) {
-    SetActive(hud.maleTimeOutPanelObj, false);
-    SetActive(hud.femaleTimeOutPanelObj, false);
+bool GameplayUIManager::TimeOutPanelShown() const {
+    return Shown(maleTimeOutPanelObj) || Shown(femaleTimeOutPanelObj);
 }
-}  // namespace
+
+void GameplayUIManager::CloseTimeOutPanels() {
+    SetActive(maleTimeOutPanelObj, false);
+    SetActive(femaleTimeOutPanelObj, false);
+}
 
 void GameplayUIManager::OrderTimeOutPanelRewardedAdBtn() {
     Play(&SoundManager::BtnClickSFX);
-    AdsCaller* ads = AdsCaller::Instance();
-    if (!ads) return;
-    ads->ShowRewardedVideo(
-        [this] {
-            HideTimeOutPanels(*this);
-            if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->ExtendTimeForCurrentOrder(60);
-        },
-        this);
+    RequestRewardedVideo("OrderTimeOutPanelRewardedAdBtn()", [this] {
+        // Given up meanwhile: there is no order left to give time to.
+        if (!TimeOutPanelShown()) return;
+        CloseTimeOutPanels();
+        if (OrderManagementSystem* o = OrderManagementSystem::Instance()) o->ExtendTimeForCurrentOrder(60);
+    });
 }
 
 void GameplayUIManager::OrderTimeOutPanelOrderFailBtn() {
     Play(&SoundManager::backOrCancelBtnSFX);
-    TutorialHandler* tutorial = TutorialHandler::Instance();
-    const bool done = tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
-    if (done)
+    if (TutorialDone()) {
         if (AdsCaller* ads = AdsCaller::Instance()) ads->ShowInterstitialAd();
-    HideTimeOutPanels(*this);
+        else MyCustomLogs::LogWarning("GameplayUIManager => OrderTimeOutPanelOrderFailBtn() AdsCaller is missing");
+    }
+    CloseTimeOutPanels();
     // A popup left open after the order ended (delivered meanwhile) fails nothing: a second failure
     // would start a second order loop.
     OrderManagementSystem* o = OrderManagementSystem::Instance();
     if (o && (o->CurrentPickUpInteractablePoint() || o->CurrentDropInteractablePoint())) o->OrderFailed();
+}
+
+void GameplayUIManager::SetGamePaused(bool paused) {
+    if (GameplayManager* g = GameplayManager::Instance()) g->SetIsPaused(paused);
+}
+
+void GameplayUIManager::ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfoSO) {
+    if (!vehicleInfoSO) {
+        MyCustomLogs::LogError("GameplayUIManager => ShowTryNewVehicleForNextOrderPanel() no vehicle to offer");
+        return;
+    }
+    Play(&SoundManager::uiAppearSFX);
+    if (tryNewVehicleIMG) tryNewVehicleIMG->sprite = vehicleInfoSO->itemSprite;
+    if (tryNewVehicleNameTxt)
+        tryNewVehicleNameTxt->SetText("Would you like to ride the <b><color=green> " + vehicleInfoSO->vehicleName +
+                                      " </color></b> for this order?\r\n<size=30><color=red>Note: This vehicle is "
+                                      "available only for this order.</color></size>\r\n");
+    SetActive(tryNewVehicleForNextPanelObj, true);
+    SetGamePaused(true);
+}
+
+void GameplayUIManager::TryNewVehicleCloseBtn() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(tryNewVehicleForNextPanelObj, false);
+    SetGamePaused(false);
+}
+
+void GameplayUIManager::TryNewVehicleRewardedVideoBtn() {
+    Play(&SoundManager::BtnClickSFX);
+    RequestRewardedVideo("TryNewVehicleRewardedVideoBtn()", [this] { TryNewVehicleRewardedAdCompleted(); });
+}
+
+void GameplayUIManager::TryNewVehicleRewardedAdCompleted() {
+    // The loan lasts for one order: with none running it would stay until some later order ended.
+    if (orderStarted) {
+        if (VehicleManager* roster = VehicleManager::Instance()) roster->SpawnNewVehicleForNextOrder();
+    } else {
+        MyCustomLogs::LogWarning("GameplayUIManager => TryNewVehicleRewardedAdCompleted() no order is running");
+    }
+    SetActive(tryNewVehicleForNextPanelObj, false);
+    SetGamePaused(false);
+}
+
+void GameplayUIManager::ShowVehicleUnclockPanel(const std::string& vehicleSprite, const std::string& vehicleName,
+                                                float fuelEfficiency) {
+    Play(&SoundManager::uiAppearSFX);
+    if (vehicleUnlockPanelVehicleIMG) vehicleUnlockPanelVehicleIMG->sprite = vehicleSprite;
+    if (vehicleUnlockPanelVehicleNametxt)
+        vehicleUnlockPanelVehicleNametxt->SetText(vehicleName + "\n" + engine::FloatText(fuelEfficiency) + "CC");
+    SetActive(vehicleUnlockPanelObj, true);
+}
+
+void GameplayUIManager::CloseVehicleUnlockPanel() {
+    Play(&SoundManager::backOrCancelBtnSFX);
+    SetActive(vehicleUnlockPanelObj, false);
 }
 
 // ---- header and order display --------------------------------------------------------------------
@@ -518,9 +648,7 @@ void GameplayUIManager::CheckNewOrder() {
 
 engine::Routine GameplayUIManager::UpdateBtnsAdIMGCoroutine() {
     while (isActiveAndEnabled()) {
-        TutorialHandler* tutorial = TutorialHandler::Instance();
-        const bool done = tutorial ? tutorial->IsTutorialCompleted() : TutorialHandler::SavedCompleted();
-        if (!done)
+        if (!TutorialDone())
             for (const auto& [type, btn] : interactableBtnDict)
                 if (btn && btn->adIMGObj) btn->adIMGObj->SetActive(false);
         co_await engine::NextFrame{};

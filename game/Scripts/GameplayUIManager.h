@@ -1,8 +1,9 @@
 #pragma once
 // The gameplay scene's heads-up display: the registry of on-screen buttons, the control groups, the
 // prompt and direction lines, the fade, the header cash and experience, the order countdowns with the
-// new-order badge, and the completed and failed popups.
+// new-order badge, the completed and failed popups, and the offers paid by rewarded videos.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class MainMenuManager;
 class OrderInfoSO;
 class RateUsHandler;
 class SettingsPanel;
+class VehicleBase;
 class VehicleInfoSO;
 class VehicleSelection;
 
@@ -64,7 +66,19 @@ public:
     engine::Ref<engine::Text> DropOff;
     engine::Ref<SettingsPanel> settingsPanel;
     engine::Ref<RateUsHandler> rateUsHandler;
-    engine::Ref<VehicleSelection> vehicleSelection;  // the garage; its set-up spawns the equipped vehicle
+    engine::Ref<VehicleSelection> vehicleSelection;  // the menu's garage panel; its set-up spawns the equipped vehicle
+    engine::Ref<engine::Image> fuelFillIMG;
+    engine::Ref<engine::GameObject> fuelRefillPanelObj;
+    engine::Ref<engine::Image> vehicleUnlockPanelVehicleIMG;
+    engine::Ref<engine::GameObject> vehicleUnlockPanelObj;
+    engine::Ref<engine::Text> vehicleUnlockPanelVehicleNametxt;
+    engine::Ref<engine::GameObject> maleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> maleTimeOutCautionTxtObj;
+    engine::Ref<engine::GameObject> femaleTimeOutPanelObj;
+    engine::Ref<engine::GameObject> femaleTimeOutCautionTxtObj;
+    engine::Ref<engine::GameObject> tryNewVehicleForNextPanelObj;
+    engine::Ref<engine::Image> tryNewVehicleIMG;
+    engine::Ref<engine::Text> tryNewVehicleNameTxt;
     engine::Ref<MainMenuManager> mainMenuManager;
 
     // Run-time state (all start false).
@@ -119,32 +133,30 @@ public:
     void ShowRateUsPanel(int delay);
     void ShowRateUsWithDelay();
     void CloseRateUsPanel();
-    // The fuel gauge and the vehicle panels: what was last asked (the panels come with the menu).
-    void UpdateFuel(float fill) { fuelFill = fill; }
+    // The fuel gauge and the out-of-fuel popup (refill for cash or a rewarded video).
+    void UpdateFuel(float fuelValue);
     void ShowFuelRefillPanel();
-    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfo) { lastOfferedVehicle = vehicleInfo; }
-    float fuelFill = 1;
-    bool fuelRefillPanelOpen = false;
-    int fuelRefillPanelOpened = 0;
-    VehicleInfoSO* lastOfferedVehicle = nullptr;
+    void RefillFuelWithCash(int cashValue);
+    void RefillWithRewardedVideo();
+    void RefillFuelPanelCloseBtn();
+    // The order time-out popup of the customer's gender: a rewarded video buys 60 s more, giving up fails the order.
+    void ShowOrderTimeOutPanel(GenderType genderType);
+    void OrderTimeOutPanelRewardedAdBtn();
+    void OrderTimeOutPanelOrderFailBtn();
+    // The offer of a locked vehicle for the order that starts; the order countdown holds while it is open.
+    void ShowTryNewVehicleForNextOrderPanel(VehicleInfoSO* vehicleInfoSO);
+    void TryNewVehicleCloseBtn();
+    void TryNewVehicleRewardedVideoBtn();
+    void TryNewVehicleRewardedAdCompleted();
+    // The garage's popup for a vehicle just unlocked.
+    void ShowVehicleUnclockPanel(const std::string& vehicleSprite, const std::string& vehicleName, float fuelEfficiency);
+    void CloseVehicleUnlockPanel();
 
     // Read-only views of the real state for callers and tests.
     bool InteractableBtnShown(InteractableBtnType type) const;
     bool TransitionPanelShown() const;
     bool PromptShowing() const { return textPromptObj && textPromptObj->activeSelf(); }
     std::string PromptText() const { return prompText ? std::string(prompText->text()) : std::string(); }
-
-    // Order time-out popup, one per customer gender: a rewarded video buys 60 s more, giving up
-    // fails the order. The caution line shows while a temporary vehicle is in use.
-    engine::Ref<engine::GameObject> maleTimeOutPanelObj;
-    engine::Ref<engine::GameObject> maleTimeOutCautionTxtObj;
-    engine::Ref<engine::GameObject> femaleTimeOutPanelObj;
-    engine::Ref<engine::GameObject> femaleTimeOutCautionTxtObj;
-    void ShowOrderTimeOutPanel(GenderType genderType);
-    void OrderTimeOutPanelRewardedAdBtn();
-    void OrderTimeOutPanelOrderFailBtn();
-    int orderTimeOutPanelCalls = 0;
-    GenderType lastTimeOutGender = GenderType::Male;
 
     // Handlers of the inventory and order-system events.
     void OnCashValueChange(int value, bool increased);
@@ -170,6 +182,14 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // A rewarded video from the ad facade; onReward runs only once it is earned and while this HUD lives.
+    void RequestRewardedVideo(const char* from, std::function<void()> onReward);
+    // The vehicle a refill fills: the one at the player's enter point, else the roster's current one.
+    VehicleBase* RefillTarget() const;
+    void RefillAndClose(VehicleBase* vehicle);
+    bool TimeOutPanelShown() const;
+    void CloseTimeOutPanels();
+    void SetGamePaused(bool paused);
     void AddHandlers();
     void RemoveHandlers();
     void RegisterButtons();

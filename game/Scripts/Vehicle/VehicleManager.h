@@ -23,6 +23,9 @@ public:
     const std::vector<const engine::Template*>& VehicleBaseList() const { return vehicleBaseList; }
     VehicleBase* CurrentVehicleBase() const { return currentVehicleBase.get(); }
     bool IsUsingPermanentVehicle() const { return isUsingPermanentVehicle; }
+    // Each roster vehicle's tuning asset in roster order (none for one that could not be prepared),
+    // known once Initialize has registered the templates.
+    const std::vector<VehicleInfoSO*>& VehicleInfos() const { return infos_; }
     static int CurrentEquipedVehicleIndex();
     static void SetCurrentEquipedVehicleIndex(int index);
     static bool GetVehicleUnlockStatus(int index);

@@ -84,7 +84,9 @@ TEST_F(HudFromSave, SetUpWritesTheSavedValuesBackAndHidesTheCountdown) {
     EXPECT_EQ(hud->headerXPTxt->text(), "130");
     EXPECT_EQ(SaveSystem::TotalCash(), 42);
     EXPECT_FALSE(hud->orderTimerObj->activeSelf());
-    EXPECT_EQ(CountLines("is missing"), 0) << "the wallet and the order system are there";
+    // The wallet and the order system are there (this HUD has no vehicle roster for its garage).
+    EXPECT_EQ(CountLines("InventoryManager is missing"), 0);
+    EXPECT_EQ(CountLines("OrderManagementSystem is missing"), 0);
 }
 
 TEST_F(Hud, CountdownTextsComeFromTheirTicks) {

@@ -38,7 +38,7 @@ TEST_F(Menu, TheHudButtonOpensTheProfileTabAndRaisesOpenOnceShown) {
     EXPECT_TRUE(Shows("HUD/Menu/Card/Header/XP/XPText/Text text \"00\""));
     EXPECT_TRUE(log.Contains("MenuTabBtn UserPanel=> SetSelectedState()"));
     // Every other panel was closed by the set-up.
-    for (const char* p : {"LeaderBoard", "WeatherSelection", "MainMenu", "Store", "PlayerCustomisation"})
+    for (const char* p : {"LeaderBoard", "VehicleSelection", "WeatherSelection", "MainMenu", "Store", "PlayerCustomisation"})
         EXPECT_FALSE(Active(std::string(kPanels) + p)) << p;
 }
 
@@ -54,12 +54,11 @@ TEST_F(Menu, TabsSwitchPanelsWithAClickAndTheOpenOneIsSilent) {
         {"LeaderBoardTab", MainMenuPanelType::LeaderBoard, "LeaderBoard", 1, 0},
         {"LeaderBoardTab", MainMenuPanelType::LeaderBoard, "LeaderBoard", 0, 0},  // already open: nothing
         {"WeatherTab", MainMenuPanelType::WeatherSelection, "WeatherSelection", 1, 1},
-        // No garage panel in this menu: heard, logged, and nothing else moves.
-        {"GarageTab", MainMenuPanelType::WeatherSelection, "WeatherSelection", 1, 0},
+        {"GarageTab", MainMenuPanelType::VehicleSelection, "VehicleSelection", 1, 0},
         {"MoreTab", MainMenuPanelType::MainMenu, "MainMenu", 1, 0},
         {"ProfileTab", MainMenuPanelType::UserPanel, "UserPanel", 1, 0},
     };
-    const char* panels[] = {"UserPanel", "LeaderBoard", "WeatherSelection", "MainMenu"};
+    const char* panels[] = {"UserPanel", "LeaderBoard", "VehicleSelection", "WeatherSelection", "MainMenu"};
     for (const Step& s : steps) {
         const uint64_t clicks = Plays(&SoundManager::BtnClickSFX);
         const int asked = ads->interstitialRequests;
@@ -70,13 +69,14 @@ TEST_F(Menu, TabsSwitchPanelsWithAClickAndTheOpenOneIsSilent) {
         EXPECT_EQ(ads->interstitialRequests - asked, s.interstitials) << s.tab;
         const std::string selectedTab = s.current == MainMenuPanelType::UserPanel ? "ProfileTab"
                                         : s.current == MainMenuPanelType::LeaderBoard ? "LeaderBoardTab"
+                                        : s.current == MainMenuPanelType::VehicleSelection ? "GarageTab"
                                         : s.current == MainMenuPanelType::WeatherSelection ? "WeatherTab"
                                                                                             : "MoreTab";
         for (const char* tab : {"ProfileTab", "LeaderBoardTab", "GarageTab", "WeatherTab", "MoreTab"})
             EXPECT_EQ(TabSprite(tab), tab == selectedTab ? content::kTabSelectedSprite : content::kTabUnselectedSprite)
                 << s.tab << " " << tab;
     }
-    EXPECT_EQ(CountLines("MainMenuManager => no panel of type VehicleSelection is registered"), 1);
+    EXPECT_EQ(CountLines("is registered"), 0) << "every tab has its panel";
 }
 
 TEST_F(Menu, ClosingHidesTheMenuAndAsksForAnInterstitialOnlyAfterTheTutorial) {
@@ -202,8 +202,8 @@ TEST_F(Menu, TypesWithoutAPanelOrATabAreLoggedAndChangeNothing) {
         std::function<void(MainMenuManager&)> call;
         const char* line;
     } cases[] = {
-        {"open", [](MainMenuManager& m) { m.OpenPanel(MainMenuPanelType::VehicleSelection, true); },
-         "MainMenuManager => no panel of type VehicleSelection is registered"},
+        {"open", [](MainMenuManager& m) { m.OpenPanel(MainMenuPanelType::LevelSelection, true); },
+         "MainMenuManager => no panel of type LevelSelection is registered"},
         {"open over", [](MainMenuManager& m) { m.OpenPanel(MainMenuPanelType::DailyRewards, false); },
          "MainMenuManager => no panel of type DailyRewards is registered"},
         {"close", [](MainMenuManager& m) { m.ClosePanel(MainMenuPanelType::ModeSelection); },

@@ -28,6 +28,8 @@ struct MiniMapScene : GameFixture {
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
         SaveSystem::SetCurrentTutorialStep(13);
+        // Every vehicle owned, so no vehicle is offered when an order starts.
+        for (int i = 0; i < 5; ++i) SaveSystem::SetVehicleUnlockStatus(i, true);
         content::BuildGameplayScene();
         rt.AdvanceUntil([] { return GameplayManager::Instance()->IsInitialize(); }, 10, kDt);
     }

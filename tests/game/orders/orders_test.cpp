@@ -81,6 +81,14 @@ struct OrderLoop : GameFixture {
     }
 
     void Note(const std::string& e) { events.push_back(e); }
+    bool TimeOutShown() const {
+        return hud->maleTimeOutPanelObj->activeSelf() || hud->femaleTimeOutPanelObj->activeSelf();
+    }
+    // Put away by hand, so that a second showing would be seen.
+    void HideTimeOut() {
+        hud->maleTimeOutPanelObj->SetActive(false);
+        hud->femaleTimeOutPanelObj->SetActive(false);
+    }
     void Listen() {
         subs.push_back(orders->onWaitForNewOrder.Add([this] {
             waitAt = engine::Time::time();
@@ -214,13 +222,15 @@ TEST_F(OrderLoop, OrderCountdownHoldsWhilePausedTimesOutExtendsAndFails) {
     EXPECT_EQ(events.size(), 3u) << "ticks go on once a second, paused time not counted";
 
     // Run the clock out: the popup is asked for once and no event is raised.
-    rt.AdvanceUntil([&] { return hud->orderTimeOutPanelCalls > 0; }, 130, kDt);
-    ASSERT_EQ(hud->orderTimeOutPanelCalls, 1);
-    EXPECT_EQ(hud->lastTimeOutGender, GenderType::Male) << "no customer stands at the point yet";
+    rt.AdvanceUntil([&] { return TimeOutShown(); }, 130, kDt);
+    ASSERT_TRUE(TimeOutShown());
+    EXPECT_TRUE(hud->maleTimeOutPanelObj->activeSelf()) << "no customer stands at the point yet";
     EXPECT_EQ(events.back(), "order tick 0:1");
+    HideTimeOut();
     events.clear();
     Seconds(3);
     EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(TimeOutShown()) << "asked for once";
     EXPECT_NE(PickPoint(), nullptr) << "the time-out fails nothing by itself";
 
     orders->ExtendTimeForCurrentOrder(60);
@@ -517,10 +527,11 @@ TEST_F(OrderLoop, TimeOutPopupNamesTheLiveCustomersGender) {
         } else {
             live->currentNPCBase.reset();
         }
-        const int calls = hud->orderTimeOutPanelCalls;
-        rt.AdvanceUntil([&] { return hud->orderTimeOutPanelCalls > calls; }, 4, kDt);
-        ASSERT_EQ(hud->orderTimeOutPanelCalls, calls + 1) << c.what;
-        EXPECT_EQ(hud->lastTimeOutGender, c.expected) << c.what;
+        rt.AdvanceUntil([&] { return TimeOutShown(); }, 4, kDt);
+        ASSERT_TRUE(TimeOutShown()) << c.what;
+        EXPECT_EQ(hud->femaleTimeOutPanelObj->activeSelf(), c.expected == GenderType::Female) << c.what;
+        EXPECT_EQ(hud->maleTimeOutPanelObj->activeSelf(), c.expected == GenderType::Male) << c.what;
+        HideTimeOut();
         live->currentNPCBase.reset();
         events.clear();
         orders->OrderFailed();

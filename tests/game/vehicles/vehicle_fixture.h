@@ -12,6 +12,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "player/Courier.h"
 #include "vehicles/Vehicles.h"
 
@@ -28,10 +29,7 @@ struct VehicleFixture : GameFixture {
     VehicleFixture() {
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
-        auto* g = engine::GameObject::Create("Ground");
-        g->SetLayer(content::kGroundLayer);
-        g->transform()->SetPosition(engine::Vec3(0, -0.5f, 0));
-        g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(400, 1, 400));
+        AddGround(400);
         engine::GameObject::Create("PoolSystemManager")->AddComponent<PoolSystemManager>();
         hud = content::BuildHud();
         orders = engine::GameObject::Create("OrderManagementSystem")->AddComponent<OrderManagementSystem>();
@@ -57,17 +55,10 @@ struct VehicleFixture : GameFixture {
         Seconds(1.0f);
         return roster->CurrentVehicleBase();
     }
-    void Tap(engine::Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
-    }
+    void Tap(engine::Key k) { TapKey(*this, k); }
     // Walks up to the vehicle's gate point and presses EnterVehicle; waits out the fade.
     void GetOn(VehicleBase* v) {
-        player()->transform()->SetPosition(v->VehicleCornersTransList().back()->position() + engine::Vec3(0, 0.05f, 0));
-        Seconds(0.3f);
-        Tap(engine::Key::E);
+        StepUpAndEnter(*this, player(), v);
         Seconds(0.6f);
     }
     static engine::CallbackContext Started() {

@@ -12,7 +12,7 @@
 #include "Scripts/Vehicle/CarController.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleGearBoxHandler.h"
-#include "Scripts/Vehicle/VehicleSelection.h"
+#include "Scripts/VehicleSelection/VehicleSelection.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/prefs.h"
 #include "gameplay/Sounds.h"
@@ -39,6 +39,10 @@ struct Floating : GameFixture {
         engine::Physics::ResetLayers();
         content::RegisterGameLayers();
         hud = GameObject::Create("GameplayUIManager")->AddComponent<GameplayUIManager>();
+        // The gauge and the out-of-fuel popup the gear box reports to.
+        hud->fuelFillIMG = GameObject::Create("FuelFill")->AddComponent<engine::Image>();
+        hud->fuelRefillPanelObj = GameObject::Create("FuelRefillPanel");
+        hud->fuelRefillPanelObj->SetActive(false);
         GameObject* go = content::MotorbikeTemplate().Instantiate(Vec3(0, 50, 0), engine::Quat(1, 0, 0, 0));
         bike = go->GetComponent<BikeController>();
         bike->RB()->SetUseGravity(false);
@@ -113,17 +117,17 @@ TEST_F(Floating, FuelBurnGaugeEmptyTankAndRefill) {
     bike->moveInput = engine::Vec2(0, 1);
     for (int i = 0; i < 50; ++i) gearBox->UpdateFuel(5000);  // one second of steps
     EXPECT_NEAR(gearBox->currentFuelValue, 1000 - 2.5f, 1e-3f) << "full throttle burns 2.5 a second";
-    EXPECT_NEAR(hud->fuelFill, 997.5f / 1000, 1e-5f);
+    EXPECT_NEAR(hud->fuelFillIMG->fillAmount(), 997.5f / 1000, 1e-5f);
     bike->moveInput = engine::Vec2(0, 0);
     for (int i = 0; i < 50; ++i) gearBox->UpdateFuel(5000);
     EXPECT_NEAR(gearBox->currentFuelValue, 1000 - 2.75f, 1e-3f) << "the idle burn is a tenth";
 
     gearBox->currentFuelValue = -1;
     gearBox->UpdateFuel(5000);
-    EXPECT_EQ(hud->fuelRefillPanelOpened, 0) << "nothing asked with the throttle released";
+    EXPECT_FALSE(hud->fuelRefillPanelObj->activeSelf()) << "nothing asked with the throttle released";
     bike->moveInput = engine::Vec2(0, 1);
     for (int i = 0; i < 5; ++i) gearBox->UpdateFuel(5000);
-    EXPECT_EQ(hud->fuelRefillPanelOpened, 1) << "asked every step, opened once";
+    EXPECT_TRUE(hud->fuelRefillPanelObj->activeSelf()) << "asked every step, open";
 
     gearBox->currentFuelValue = -3.5f;
     bike->RefillFuel();
@@ -308,16 +312,16 @@ TEST_F(Riding, TheOfferNamesALockedVehicleOnlyAfterTheTutorial) {
         SaveSystem::SetVehicleUnlockStatus(i, i != 1);
     SaveSystem::SetCurrentTutorialStep(0);
     orders->onOrderStart.Invoke();
-    EXPECT_EQ(hud->lastOfferedVehicle, nullptr) << "nothing during the tutorial";
+    EXPECT_FALSE(hud->tryNewVehicleForNextPanelObj->activeSelf()) << "nothing during the tutorial";
     SaveSystem::SetCurrentTutorialStep(13);
     orders->onOrderStart.Invoke();
     EXPECT_EQ(roster->tryNewVehicleIndex, 1) << "the only locked vehicle";
-    ASSERT_NE(hud->lastOfferedVehicle, nullptr);
-    EXPECT_EQ(hud->lastOfferedVehicle->vehicleName, "Car");
+    ASSERT_TRUE(hud->tryNewVehicleForNextPanelObj->activeSelf());
+    EXPECT_NE(hud->tryNewVehicleNameTxt->text().find("<color=green> Car </color>"), std::string::npos);
     SaveSystem::SetVehicleUnlockStatus(1, true);
-    hud->lastOfferedVehicle = nullptr;
+    hud->TryNewVehicleCloseBtn();
     orders->onOrderStart.Invoke();
-    EXPECT_EQ(hud->lastOfferedVehicle, nullptr) << "everything unlocked";
+    EXPECT_FALSE(hud->tryNewVehicleForNextPanelObj->activeSelf()) << "everything unlocked";
 }
 
 // --- bad input ---------------------------------------------------------------------------------------

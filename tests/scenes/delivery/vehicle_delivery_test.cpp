@@ -22,6 +22,8 @@ struct VehicleDelivery : PlayByInput {
     VehicleDelivery() {
         // Saved by the tutorial when it is done; the order loop then offers orders at once.
         engine::Prefs::SetInt("CurrentTutorialStep", 13);
+        // Every vehicle owned, so no vehicle is offered when an order starts.
+        for (int i = 0; i < 5; ++i) engine::Prefs::SetInt("VehicleUnlock" + std::to_string(i), 1);
         engine::Prefs::SetInt("TotalCash", 40);
     }
 

@@ -81,13 +81,13 @@ TEST_F(MenuAcrossRestarts, AClaimStaysClaimedAndTheNightChosenIsTheNextStartsLoo
     ASSERT_TRUE(Click("HUD/Controls/VehicleSelection"));
     EXPECT_TRUE(Shows("HUD/Menu/Card/Header/Cash/CashText text \"$00\""));
     EXPECT_TRUE(Shows("HUD/Menu/Card/Panels/UserPanel/Profile/Name/Text text \"Brenzik\""));
-    // Round the tabs: the leaderboard ranks the player, the garage tab has no panel in this menu yet.
+    // Round the tabs: the leaderboard ranks the player, the garage shows the motorbike owned.
     ASSERT_TRUE(Click("HUD/Menu/Card/Tabs/LeaderBoardTab"));
     EXPECT_TRUE(Shows("HUD/Menu/Card/Panels/LeaderBoard/Rows/Hero/Name/Text text \"Brenzik\""));
     EXPECT_TRUE(Shows("HUD/Menu/Card/Panels/LeaderBoard/Rows/Hero/XP/Text text \"0\""));
     ASSERT_TRUE(Click("HUD/Menu/Card/Tabs/GarageTab"));
-    EXPECT_TRUE(log.Contains("MainMenuManager => no panel of type VehicleSelection is registered"));
-    EXPECT_TRUE(Shows("HUD/Menu/Card/Panels/LeaderBoard/Rows/Hero/Name/Text text \"Brenzik\"")) << "still there";
+    EXPECT_TRUE(Shows("HUD/Menu/Card/Panels/VehicleSelection/Cards/Content/Bike/Owned/Label text \"OWNED\""));
+    EXPECT_FALSE(Shows("HUD/Menu/Card/Panels/LeaderBoard/Rows/Hero/Name/Text text \"Brenzik\"")) << "closed";
     ASSERT_TRUE(Click("HUD/Menu/Card/Tabs/ProfileTab"));
 
     // The first day's achievement: claimed for its 20.

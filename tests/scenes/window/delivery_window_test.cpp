@@ -66,6 +66,8 @@ TEST(DeliveryWindow, ThePhoneWithAnOrderFlamesSmokeAndDownwash) {
     };
 
     SaveSystem::SetCurrentTutorialStep(13);
+    // Every vehicle owned, so no vehicle is offered when the order starts.
+    for (int i = 0; i < 5; ++i) SaveSystem::SetVehicleUnlockStatus(i, true);
     run.LoadFirstScene();
     game.rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
                          15, GameFixture::kDt);

@@ -55,6 +55,8 @@ TEST(HudWindow, TheBadgeTheCountdownAndTheCompletedPopup) {
 
     WindowGame run;
     SaveSystem::SetCurrentTutorialStep(13);
+    // Every vehicle owned, so no vehicle is offered when the order starts.
+    for (int i = 0; i < 5; ++i) SaveSystem::SetVehicleUnlockStatus(i, true);
     SaveSystem::SetTotalCash(40);
     run.LoadFirstScene();
     engine::GameObject* helper = engine::GameObject::Create("DeliverFirstOffer");

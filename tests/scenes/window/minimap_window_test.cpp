@@ -33,6 +33,8 @@ TEST(MiniMapWindow, RoundFrameWithTheArrowAndTheRouteOfAnAcceptedOrder) {
 
     WindowGame run;
     SaveSystem::SetCurrentTutorialStep(13);
+    // Every vehicle owned, so no vehicle is offered when the order starts.
+    for (int i = 0; i < 5; ++i) SaveSystem::SetVehicleUnlockStatus(i, true);
     run.LoadFirstScene();
     engine::GameObject* helper = engine::GameObject::Create("AcceptFirstOffer");
     engine::GameObject::DontDestroyOnLoad(helper);
