@@ -258,8 +258,12 @@ TEST_F(UiPaintTest, SpritesKeepTheirOrientationAndFillsCropRatherThanSquash) {
 // replaced picture is uploaded again.
 TEST_F(UiPaintTest, PicturesFromTheSpriteLibraryAreDrawnAndFollowTheirReplacement) {
     auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 4; ++i) px.insert(px.end(), {r, g, b, 255});
+        std::vector<uint8_t> px(16, 255);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+        }
         return px;
     };
     ASSERT_TRUE(SpriteLibrary::Add("PaintTestMade", 2, 2, solid(0, 255, 0)));
