@@ -25,11 +25,6 @@ const Color kPanel(0.08f, 0.1f, 0.14f, 0.85f);
 const Color kButton(0.15f, 0.18f, 0.24f, 0.8f);
 const Color kAccent(0.98f, 0.62f, 0.12f, 1.0f);
 
-struct BuildScope {
-    BuildScope() { engine::Runtime::Current().BeginBuild(); }
-    ~BuildScope() { engine::Runtime::Current().EndBuild(); }
-};
-
 GameObject* Typed(engine::Button* button, InteractableBtnType type) {
     button->gameObject()->AddComponent<InteractableBtn>()->interactableBtnType = type;
     return button->gameObject();

@@ -2,7 +2,6 @@
 
 #include "Scripts/GameplayUIManager.h"
 #include "Scripts/TutorialHandler.h"
-#include "engine/core/runtime.h"
 #include "engine/core/tween_animation.h"
 #include "engine/ui/ui.h"
 #include "ui/UiParts.h"
@@ -21,11 +20,6 @@ constexpr Vec2 kBubbleSize(560, 72);
 constexpr float kGap = 30;  // between a button's frame and its bubble
 constexpr float kFrameMargin = 12;
 constexpr float kFrameThickness = 8;
-
-struct BuildScope {
-    BuildScope() { engine::Runtime::Current().BeginBuild(); }
-    ~BuildScope() { engine::Runtime::Current().EndBuild(); }
-};
 
 // Where a button hint's bubble stands: beside the button, or above it flush with its right edge.
 enum class Side { Left, Right, AboveLeft };

@@ -38,12 +38,6 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-// Holds activation while a tree is built, so every creation comes before any start.
-struct BuildScope {
-    BuildScope() { engine::Runtime::Current().BeginBuild(); }
-    ~BuildScope() { engine::Runtime::Current().EndBuild(); }
-};
-
 GameObject* Child(const char* name, Transform* parent) {
     return GameObject::Create(name, parent);
 }

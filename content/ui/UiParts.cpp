@@ -1,6 +1,15 @@
 #include "ui/UiParts.h"
 
+#include "engine/core/runtime.h"
+
 namespace content {
+
+BuildScope::BuildScope() {
+    engine::Runtime::Current().BeginBuild();
+}
+BuildScope::~BuildScope() {
+    engine::Runtime::Current().EndBuild();
+}
 
 engine::GameObject* Child(const char* name, engine::GameObject* parent) {
     return engine::GameObject::Create(name, parent->transform());

@@ -9,6 +9,14 @@
 
 namespace content {
 
+// Holds activation while a tree is built, so every creation comes before any start.
+struct BuildScope {
+    BuildScope();
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
 // A plain child object.
 engine::GameObject* Child(const char* name, engine::GameObject* parent);
 engine::GameObject* UiChild(const char* name, engine::GameObject* parent, engine::Vec2 anchor = {0.5f, 0.5f},

@@ -306,8 +306,28 @@ void TutorialHandler::SetUpStep(int step) {
     }
 }
 
+void TutorialHandler::ShowStepHints(int step) {
+    const StepHints& hs = HintsOf(step);
+    for (int i = 0; i < hs.count; ++i) {
+        engine::GameObject* hint = (this->*hs.hints[i].hint).get();
+        if (hs.hints[i].onButton) AttachHint(hint, hs.hints[i].button);
+        else ShowHint(hint);
+    }
+}
+
+void TutorialHandler::ProveOnPress(InputEvent& press, int step, bool (TutorialHandler::*counts)() const) {
+    listeners_.push_back(press.Add([this, step, counts](const engine::CallbackContext& ctx) {
+        if (ctx.started() && (!counts || (this->*counts)())) Prove(step);
+    }));
+}
+
+void TutorialHandler::RewindOnFailure(int step, int to) {
+    if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
+        listeners_.push_back(orders->onOrderFailed.Add([this, step, to] { Rewind(step, to); }));
+}
+
 void TutorialHandler::SetUpSwipe() {
-    ShowHint(swipeObj.get());
+    ShowStepHints(Step(TutorialStepType::Swipe));
     ControlsInputManager* hub = ControlsInputManager::Instance();
     if (!hub) return;
     listeners_.push_back(hub->onSwipeScreen.Add([this](engine::Vec2 delta) {
@@ -317,7 +337,7 @@ void TutorialHandler::SetUpSwipe() {
 }
 
 void TutorialHandler::SetUpMove() {
-    ShowHint(moveObj.get());
+    ShowStepHints(Step(TutorialStepType::Move));
     ControlsInputManager* hub = ControlsInputManager::Instance();
     if (!hub) return;
     listeners_.push_back(hub->onMoveEvent.Add([this](const engine::CallbackContext& ctx) {
@@ -326,7 +346,7 @@ void TutorialHandler::SetUpMove() {
 }
 
 void TutorialHandler::SetUpEnterVehicle() {
-    AttachHint(enterVehicleObj.get(), InteractableBtnType::EnterVehicle);
+    ShowStepHints(Step(TutorialStepType::EnterVehicle));
     if (engine::GameObject* b = picknDropButton.get()) b->SetActive(false);
     Tutorial = false;
     engine::TweenAnimation* pulse = EnterBikeBtn ? EnterBikeBtn->GetComponent<engine::TweenAnimation>() : nullptr;
@@ -348,7 +368,7 @@ void TutorialHandler::EnablePicknDrop() {
 }
 
 void TutorialHandler::SetUpCheckOrder() {
-    AttachHint(checkOrderObj.get(), InteractableBtnType::CheckNewOrder);
+    ShowStepHints(Step(TutorialStepType::CheckOrder));
     OrderManagementSystem* orders = OrderManagementSystem::Instance();
     if (!orders) return;
     // First the phone taken out (or any answer of it), then the phone put away.
@@ -363,12 +383,9 @@ void TutorialHandler::SetUpCheckOrder() {
 }
 
 void TutorialHandler::SetUpSwitchCamera() {
-    AttachHint(switchCameraObj.get(), InteractableBtnType::CameraSwitch);
-    ControlsInputManager* hub = ControlsInputManager::Instance();
-    if (!hub) return;
-    listeners_.push_back(hub->OnCameraSwitch().Add([this](const engine::CallbackContext& ctx) {
-        if (ctx.started()) Prove(Step(TutorialStepType::SwitchCamera));
-    }));
+    ShowStepHints(Step(TutorialStepType::SwitchCamera));
+    if (ControlsInputManager* hub = ControlsInputManager::Instance())
+        ProveOnPress(hub->OnCameraSwitch(), Step(TutorialStepType::SwitchCamera));
 }
 
 engine::Routine TutorialHandler::ArrivalRoutine(int step) {
@@ -387,7 +404,7 @@ engine::Routine TutorialHandler::ArrivalRoutine(int step) {
     }
     MyCustomLogs::Log(drop ? "Waiting To Arrive at DropInteractablePoint." : "Waiting To Arrive at PickUpInteractablePoint.");
     SetExitButton(false);
-    listeners_.push_back(orders->onOrderFailed.Add([this, step] { Rewind(step, step); }));
+    RewindOnFailure(step, step);
 
     float distance = std::numeric_limits<float>::infinity();
     while (LivePoint(drop) && distance > kArrivalDistance) {
@@ -403,12 +420,9 @@ engine::Routine TutorialHandler::ArrivalRoutine(int step) {
         Prove(step);
         co_return;
     }
-    AttachHint(exitVehicleObj.get(), InteractableBtnType::ExitVehicle);
+    ShowStepHints(step);
     SetExitButton(true);
-    if (ControlsInputManager* hub = ControlsInputManager::Instance())
-        listeners_.push_back(hub->onExitVehicle.Add([this, step](const engine::CallbackContext& ctx) {
-            if (ctx.started()) Prove(step);
-        }));
+    if (ControlsInputManager* hub = ControlsInputManager::Instance()) ProveOnPress(hub->onExitVehicle, step);
 }
 
 void TutorialHandler::SetUpPickUpOrder() {
@@ -421,35 +435,24 @@ void TutorialHandler::SetUpPickUpOrder() {
         else Rewind(step, Step(TutorialStepType::ExitVehicle));
         return;
     }
-    ShowHint(walkToVendorObj.get());
-    AttachHint(pickUpOrderObj.get(), InteractableBtnType::PickNDrop);
+    ShowStepHints(step);
     listeners_.push_back(point->onInteractionStartedEvent.Add([this] { HideHint(walkToVendorObj.get()); }));
     listeners_.push_back(point->onInteractionCompleted.Add([this, step] { Prove(step); }));
-    listeners_.push_back(orders->onOrderFailed.Add([this, step] { Rewind(step, Step(TutorialStepType::ExitVehicle)); }));
+    RewindOnFailure(step, Step(TutorialStepType::ExitVehicle));
 }
 
 void TutorialHandler::SetUpPutOrderInTheBag() {
     const int step = Step(TutorialStepType::PutOrderInTheBag);
-    ShowHint(storeOrderInTheBagObj.get());
-    AttachHint(pressPickBtnToStoreOrderObj.get(), InteractableBtnType::PickNDrop);
-    if (ControlsInputManager* hub = ControlsInputManager::Instance())
-        listeners_.push_back(hub->onPickNDrop.Add([this, step](const engine::CallbackContext& ctx) {
-            if (ctx.started()) Prove(step);
-        }));
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
-        listeners_.push_back(orders->onOrderFailed.Add([this, step] { Rewind(step, Step(TutorialStepType::ExitVehicle)); }));
+    ShowStepHints(step);
+    if (ControlsInputManager* hub = ControlsInputManager::Instance()) ProveOnPress(hub->onPickNDrop, step);
+    RewindOnFailure(step, Step(TutorialStepType::ExitVehicle));
 }
 
 void TutorialHandler::SetUpRideToDeliverOrder() {
     const int step = Step(TutorialStepType::RideToDeliverOrder);
-    ShowHint(rideVehicleObj.get());
-    AttachHint(tapToEnterVehicleObj.get(), InteractableBtnType::EnterVehicle);
-    if (ControlsInputManager* hub = ControlsInputManager::Instance())
-        listeners_.push_back(hub->onEnterVehicle.Add([this, step](const engine::CallbackContext& ctx) {
-            if (ctx.started()) Prove(step);
-        }));
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
-        listeners_.push_back(orders->onOrderFailed.Add([this, step] { Rewind(step, Step(TutorialStepType::ExitVehicle)); }));
+    ShowStepHints(step);
+    if (ControlsInputManager* hub = ControlsInputManager::Instance()) ProveOnPress(hub->onEnterVehicle, step);
+    RewindOnFailure(step, Step(TutorialStepType::ExitVehicle));
 }
 
 void TutorialHandler::SetUpTakeOrderFromBag() {
@@ -459,15 +462,10 @@ void TutorialHandler::SetUpTakeOrderFromBag() {
         Prove(step);
         return;
     }
-    ShowHint(takeOrderFromBagObj.get());
-    AttachHint(tapToTaleOrderFromTheBagObj.get(), InteractableBtnType::PickNDrop);
+    ShowStepHints(step);
     if (ControlsInputManager* hub = ControlsInputManager::Instance())
-        listeners_.push_back(hub->onPickNDrop.Add([this, step](const engine::CallbackContext& ctx) {
-            if (ctx.started() && FoodBoxInReach()) Prove(step);
-        }));
-    if (OrderManagementSystem* orders = OrderManagementSystem::Instance())
-        listeners_.push_back(orders->onOrderFailed.Add(
-            [this, step] { Rewind(step, Step(TutorialStepType::ExitVehicleToDeliverOrder)); }));
+        ProveOnPress(hub->onPickNDrop, step, &TutorialHandler::FoodBoxInReach);
+    RewindOnFailure(step, Step(TutorialStepType::ExitVehicleToDeliverOrder));
 }
 
 void TutorialHandler::SetUpDeliverToCustomer() {
@@ -478,15 +476,14 @@ void TutorialHandler::SetUpDeliverToCustomer() {
         Prove(step);  // handed over already
         return;
     }
-    AttachHint(deliverPackageToCustomerObj.get(), InteractableBtnType::PickNDrop);
+    ShowStepHints(step);
     listeners_.push_back(point->onInteractionCompleted.Add([this, step] { Prove(step); }));
-    listeners_.push_back(orders->onOrderFailed.Add(
-        [this, step] { Rewind(step, Step(TutorialStepType::ExitVehicleToDeliverOrder)); }));
+    RewindOnFailure(step, Step(TutorialStepType::ExitVehicleToDeliverOrder));
 }
 
 void TutorialHandler::SetUpOpenGarage() {
     const int step = Step(TutorialStepType::OpenGarage);
-    AttachHint(openGarageObj.get(), InteractableBtnType::VehicleSelection);
+    ShowStepHints(step);
     GameplayUIManager* hud = GameplayUIManager::Instance();
     MainMenuManager* menu = hud ? hud->GetMainMenuManager() : nullptr;
     if (!menu) {

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
+#include "engine/input/input_action.h"
 
 class CustomerPointBase;
 
@@ -95,6 +96,12 @@ private:
     void Prove(int step);
     // An order failure during a delivery step: back to the step that waits for the customer.
     void Rewind(int step, int to);
+    // The step's hints: those of a button on it, the others where they stand.
+    void ShowStepHints(int step);
+    // A press of the action (its started phase) proves the step, when counts (if given) agrees.
+    void ProveOnPress(engine::Event<const engine::CallbackContext&>& press, int step,
+                      bool (TutorialHandler::*counts)() const = nullptr);
+    void RewindOnFailure(int step, int to);
     void ShowHint(engine::GameObject* hint);
     void AttachHint(engine::GameObject* hint, InteractableBtnType type);
     void HideHint(engine::GameObject* hint);

@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_dump.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "player/Courier.h"
 
 struct PlayByInput : GameFixture {
@@ -58,12 +59,7 @@ struct PlayByInput : GameFixture {
 
     // ---- input only ----
     void Stick(Vec2 v) { input.FeedControl(content::kStickControl, v); }
-    void Tap(Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
-    }
+    void Tap(Key k) { TapKey(*this, k); }
 
     // ---- reading the world ----
     MyCharacterController* Courier() const { return MyCharacterController::Instance(); }

@@ -20,6 +20,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "gameplay/Scenes.h"
 
 struct TutorialWorld : GameFixture {
@@ -66,12 +67,7 @@ struct TutorialWorld : GameFixture {
         Frames(1);
         return ok;
     }
-    void Tap(engine::Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
-    }
+    void Tap(engine::Key k) { TapKey(*this, k); }
     void Drag(engine::Vec2 delta) {
         input.InjectDrag(delta);
         Frames(1);
