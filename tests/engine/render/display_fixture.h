@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/object.h"
+#include "engine/core/visual.h"
 #include "engine/render/virtual_display.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,6 +26,17 @@ inline void PushKeyDown(SDL_Keycode key, SDL_Scancode code) {
     e.key.keysym.sym = key;
     e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
+}
+
+// A shape standing at a point, for the scenes the tests draw.
+inline MeshRenderer* AddShape(Shape shape, const Vec3& at, const Vec3& size, const Color& color) {
+    auto* go = GameObject::Create("Thing");
+    go->transform()->SetPosition(at);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->shape = shape;
+    r->size = size;
+    r->color = color;
+    return r;
 }
 
 class DisplayTest : public ::testing::Test {

@@ -43,13 +43,7 @@ protected:
         DisplayTest::TearDown();
     }
     MeshRenderer* Add(Shape shape, const Vec3& at, const Vec3& size, const Color& color) {
-        auto* go = GameObject::Create("Thing");
-        go->transform()->SetPosition(at);
-        auto* r = go->AddComponent<MeshRenderer>();
-        r->shape = shape;
-        r->size = size;
-        r->color = color;
-        return r;
+        return AddShape(shape, at, size, color);
     }
     // Steps a frame and reads it back.
     FrameImage Shot() {

@@ -54,13 +54,7 @@ protected:
         g->color = Color(0.3f, 0.6f, 0.3f);
     }
     MeshRenderer* Add(Shape shape, const Vec3& at, const Vec3& size, const Color& color) {
-        auto* go = GameObject::Create("Thing");
-        go->transform()->SetPosition(at);
-        auto* r = go->AddComponent<MeshRenderer>();
-        r->shape = shape;
-        r->size = size;
-        r->color = color;
-        return r;
+        return AddShape(shape, at, size, color);
     }
 
     Engine eng = Engine::ForTest();
