@@ -2,11 +2,14 @@
 // Waits ordered by when they fall due, so a frame touches only the ones due now. Those due within a
 // short horizon sit in a list scanned only on a frame when one of them is due; later ones sit in a ring of
 // time buckets (a bucket joins the list as its time comes), and ones beyond the ring's span in a heap.
+// The buckets are lists threaded through one pool of nodes, so once the pool has held the most waits
+// ever pending at once, no push allocates.
 // Entries carry what their owner needs to find the waiter and to tell a wait that was replaced or
 // cancelled since: the queue never looks inside.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -23,6 +26,8 @@ class TimerQueue {
 public:
     static constexpr double kBucket = 1.0 / 32.0;  // seconds a bucket spans, and the list's horizon
     static constexpr int64_t kBuckets = 1024;       // the ring's span: 32 s
+
+    TimerQueue() { std::fill(std::begin(ring_), std::end(ring_), kNil); }
 
     void Push(const TimerEntry& e, double now) { Push(e.due, e.order, e.ticket, e.slot, now); }
     void Push(double due, uint64_t order, uint64_t ticket, uint32_t slot, double now) {
@@ -76,7 +81,9 @@ public:
 
     void Clear() {
         soon_.clear();
-        for (auto& b : ring_) b.clear();
+        for (uint32_t& head : ring_) head = kNil;
+        nodes_.clear();
+        freeNode_ = kNil;
         far_.clear();
         inRing_ = 0;
         soonEarliest_ = kNever;
@@ -102,8 +109,7 @@ private:
         if (b < next_) {
             ToSoon(e);
         } else if (b - next_ < kBuckets) {
-            ring_[static_cast<size_t>(b % kBuckets)].push_back(e);
-            ++inRing_;
+            ToRing(e, b);
         } else {
             far_.push_back(e);
             std::push_heap(far_.begin(), far_.end(), Later);
@@ -120,10 +126,16 @@ private:
         // A jump past the whole ring empties it at once.
         const int64_t steps = std::min(upTo - next_, kBuckets);
         for (int64_t i = 0; i < steps && inRing_ > 0; ++i) {
-            auto& bucket = ring_[static_cast<size_t>((next_ + i) % kBuckets)];
-            for (const TimerEntry& e : bucket) ToSoon(e);
-            inRing_ -= bucket.size();
-            bucket.clear();
+            uint32_t& head = ring_[static_cast<size_t>((next_ + i) % kBuckets)];
+            while (head != kNil) {
+                Node& n = nodes_[head];
+                ToSoon(n.entry);
+                const uint32_t done = head;
+                head = n.next;
+                n.next = freeNode_;
+                freeNode_ = done;
+                --inRing_;
+            }
         }
         next_ = upTo;
         ringStart_ = static_cast<double>(next_) * kBucket;
@@ -135,14 +147,33 @@ private:
             if (b < next_) {
                 ToSoon(e);
             } else {
-                ring_[static_cast<size_t>(b % kBuckets)].push_back(e);
-                ++inRing_;
+                ToRing(e, b);
             }
         }
     }
+    void ToRing(const TimerEntry& e, int64_t bucket) {
+        uint32_t n = freeNode_;
+        if (n != kNil) {
+            freeNode_ = nodes_[n].next;
+        } else {
+            n = static_cast<uint32_t>(nodes_.size());
+            nodes_.emplace_back();
+        }
+        uint32_t& head = ring_[static_cast<size_t>(bucket % kBuckets)];
+        nodes_[n] = Node{e, head};
+        head = n;
+        ++inRing_;
+    }
 
+    static constexpr uint32_t kNil = std::numeric_limits<uint32_t>::max();
+    struct Node {
+        TimerEntry entry;
+        uint32_t next;
+    };
     std::vector<TimerEntry> soon_;
-    std::vector<TimerEntry> ring_[kBuckets];
+    uint32_t ring_[kBuckets];  // each bucket's first node
+    std::vector<Node> nodes_;
+    uint32_t freeNode_ = kNil;
     std::vector<TimerEntry> far_;  // a min-heap on due
     size_t inRing_ = 0;
     int64_t next_ = 0;  // the first bucket still in the ring
