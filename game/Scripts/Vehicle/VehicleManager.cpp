@@ -137,28 +137,13 @@ engine::Routine VehicleManager::ForceOutAndWait(bool& wasSeated) {
         MyCustomLogs::LogError("VehicleManager => the player's exit did not finish; swapping anyway");
 }
 
-engine::Routine VehicleManager::SwitchToTemporaryVehicleAsync() {
-    if (swapping_) co_return;
-    swapping_ = true;
-    GameplayUIManager* hud = GameplayUIManager::Instance();
-    if (hud) hud->SetTransitionPanel(true, 0);
-    co_await engine::WaitForSeconds{0.25f};
-    bool wasSeated = false;
-    co_await ForceOutAndWait(wasSeated);
-    SpawnVehicle(tryNewVehicleIndex, false);
-    if (wasSeated) {
-        co_await engine::WaitForSeconds{1.0f};
-        VehicleBase* v = currentVehicleBase.get();
-        if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance(); m && v)
-            m->ForceEnterVehicle(v->GetEnterVehicleInteractable(), MyCharacterController::Instance());
-    }
-    co_await engine::WaitForSeconds{0.5f};
-    if ((hud = GameplayUIManager::Instance())) hud->SetTransitionPanel(false, 0);
-    swapping_ = false;
-    co_await engine::NextFrame{};
-}
+engine::Routine VehicleManager::SwitchToTemporaryVehicleAsync() { return SwapVehicleAsync(false); }
 
-engine::Routine VehicleManager::SwitchToPermamaneVehicleAsync() {
+engine::Routine VehicleManager::SwitchToPermamaneVehicleAsync() { return SwapVehicleAsync(true); }
+
+// Behind the transition panel: the rider off, the other vehicle spawned, the rider back on. The
+// lent vehicle gets a second to settle before he mounts it.
+engine::Routine VehicleManager::SwapVehicleAsync(bool permanent) {
     if (swapping_) co_return;
     swapping_ = true;
     GameplayUIManager* hud = GameplayUIManager::Instance();
@@ -166,8 +151,9 @@ engine::Routine VehicleManager::SwitchToPermamaneVehicleAsync() {
     co_await engine::WaitForSeconds{0.25f};
     bool wasSeated = false;
     co_await ForceOutAndWait(wasSeated);
-    SpawnVehicle(CheckedEquipedVehicleIndex(), true);
+    SpawnVehicle(permanent ? CheckedEquipedVehicleIndex() : tryNewVehicleIndex, permanent);
     if (wasSeated) {
+        if (!permanent) co_await engine::WaitForSeconds{1.0f};
         VehicleBase* v = currentVehicleBase.get();
         if (EnterExitVehicleManager* m = EnterExitVehicleManager::Instance(); m && v)
             m->ForceEnterVehicle(v->GetEnterVehicleInteractable(), MyCharacterController::Instance());

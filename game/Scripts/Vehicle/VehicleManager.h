@@ -52,6 +52,7 @@ public:
 
 private:
     engine::Routine ForceOutAndWait(bool& wasSeated);
+    engine::Routine SwapVehicleAsync(bool permanent);
     std::vector<bool> available_;
     std::vector<VehicleInfoSO*> infos_;
     bool swapping_ = false;
