@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/particle_motion.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -75,18 +76,7 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0)) return;
-    // Age and move, dropping the dead by swapping the last one in.
-    for (int i = 0; i < count_;) {
-        Particle& p = particles_[static_cast<size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_[static_cast<size_t>(--count_)];
-            continue;
-        }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        ++i;
-    }
+    AgeAndMoveParticles(particles_.data(), count_, gravity, dt);
     if (!playing_ || emissionRate <= 0 || lifetime <= 0) return;
     carry_ += emissionRate * dt;
     const Transform* t = transform();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/particle_motion.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -54,17 +55,7 @@ float UIParticles::AlphaOf(const Particle& p) const {
 
 void UIParticles::Simulate(float dt) {
     if (!(dt > 0)) return;
-    for (int i = 0; i < count_;) {
-        Particle& p = particles_[static_cast<size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_[static_cast<size_t>(--count_)];
-            continue;
-        }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        ++i;
-    }
+    AgeAndMoveParticles(particles_.data(), count_, gravity, dt);
 }
 
 }  // namespace engine
