@@ -2,8 +2,6 @@
 // drift with its slip pass, nitro, engine and screech sounds), and whole gameplay frames of that ride.
 #include <benchmark/benchmark.h>
 
-#include "Scripts/Character/Controller/MyCharacterController.h"
-#include "Scripts/GameplayManager.h"
 #include "Scripts/Vehicle/GroundVehicle.h"
 #include "Scripts/Vehicle/VehicleManager.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleDriftHandler.h"
@@ -11,21 +9,16 @@
 #include "Scripts/Vehicle/VehicleModules/VehicleNOSHandler.h"
 #include "Scripts/Vehicle/VehicleModules/VehicleSoundHandler.h"
 #include "bench/support/alloc_counter.h"
-#include "engine/assembly/engine.h"
+#include "bench/support/gameplay_scene.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "gameplay/Scenes.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = GameplayBenchScene::kFrame;
 
-// The gameplay scene as the game builds it, the courier in the car, throttle, steering, hand-brake
-// and nitro held in turns so every module has work.
-struct DriftScene {
-    engine::Engine eng = engine::Engine::ForTest();
-    engine::Runtime& rt = eng.runtime();
-    engine::InputSystem& input = eng.input();
+// The courier in the car, throttle, steering, hand-brake and nitro held in turns so every module has
+// work.
+struct DriftScene : GameplayBenchScene {
     GroundVehicle* car = nullptr;
     VehicleGearBoxHandler* gearBox = nullptr;
     VehicleDriftHandler* drift = nullptr;
@@ -34,23 +27,13 @@ struct DriftScene {
     int frames = 0;
 
     DriftScene() {
-        rt.BeginBuild();
-        content::BuildGameplayScene();
-        rt.EndBuild();
-        rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
-                        30.0f);
-        rt.Advance(1.5f);
         VehicleManager* roster = VehicleManager::Instance();
         if (!roster) return;
         roster->SpawnVehicle(1, true);
         rt.Advance(1.0f);
         car = dynamic_cast<GroundVehicle*>(roster->CurrentVehicleBase());
         if (!car) return;
-        if (MyCharacterController* courier = MyCharacterController::Instance())
-            courier->transform()->SetPosition(car->VehicleCornersTransList().back()->position() + engine::Vec3(0, 0.05f, 0));
-        rt.Advance(0.5f);
-        Press(engine::Key::E);
-        rt.Advance(2.0f);
+        GetOn(car, 2.0f);
         gearBox = car->GetVehicleModule<VehicleGearBoxHandler>(VehicleModuleType::GearBox);
         drift = car->GetVehicleModule<VehicleDriftHandler>(VehicleModuleType::DriftHandler);
         nitro = car->GetVehicleModule<VehicleNOSHandler>(VehicleModuleType::NOSHandler);
@@ -59,12 +42,6 @@ struct DriftScene {
         rt.Advance(2.0f);
     }
     bool ready() const { return car && car->IsControlledByPlayer() && gearBox && drift && nitro && sound; }
-    void Press(engine::Key k) {
-        input.FeedKey(k, true);
-        rt.Advance(2 * kFrame);
-        input.FeedKey(k, false);
-        rt.Advance(kFrame);
-    }
     // Two seconds of throttle and nitro, then a second of hand-brake turn; the car is put back on
     // its street every few seconds so the ride never leaves it.
     void Frame() {

@@ -4,55 +4,30 @@
 
 #include <algorithm>
 
-#include "Scripts/Character/Controller/MyCharacterController.h"
-#include "Scripts/GameplayManager.h"
-#include "Scripts/Vehicle/VehicleBase.h"
 #include "Scripts/Vehicle/VehicleManager.h"
 #include "bench/support/alloc_counter.h"
-#include "engine/assembly/engine.h"
+#include "bench/support/gameplay_scene.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
 #include "engine/traffic/traffic.h"
-#include "gameplay/Scenes.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = GameplayBenchScene::kFrame;
 
-// The gameplay scene as the game builds it, the courier seated on the motorbike and moving.
-struct RidingScene {
-    engine::Engine eng = engine::Engine::ForTest();
-    engine::Runtime& rt = eng.runtime();
+// The courier seated on the motorbike and moving.
+struct RidingScene : GameplayBenchScene {
     engine::PhysicsWorld& physics = eng.physics();
-    engine::InputSystem& input = eng.input();
     VehicleBase* bike = nullptr;
     bool throttle = true;
     int frames = 0;
     float topSpeed = 0;
 
     RidingScene() {
-        rt.BeginBuild();
-        content::BuildGameplayScene();
-        rt.EndBuild();
-        rt.AdvanceUntil([] { return GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize(); },
-                        30.0f);
-        rt.Advance(1.5f);
         bike = VehicleManager::Instance() ? VehicleManager::Instance()->CurrentVehicleBase() : nullptr;
         if (!bike) return;
-        // Walk up to the gate point and get on.
-        if (MyCharacterController* courier = MyCharacterController::Instance())
-            courier->transform()->SetPosition(bike->VehicleCornersTransList().back()->position() + engine::Vec3(0, 0.05f, 0));
-        rt.Advance(0.5f);
-        Press(engine::Key::E);
-        rt.Advance(1.5f);
+        GetOn(bike, 1.5f);
         input.FeedKey(engine::Key::W, true);
         rt.Advance(2.0f);
-    }
-    void Press(engine::Key k) {
-        input.FeedKey(k, true);
-        rt.Advance(2 * kFrame);
-        input.FeedKey(k, false);
-        rt.Advance(kFrame);
     }
     // Three seconds on the throttle, three on the brake, so the ride stays on its street.
     void Frame() {
