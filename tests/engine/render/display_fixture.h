@@ -39,6 +39,17 @@ inline MeshRenderer* AddShape(Shape shape, const Vec3& at, const Vec3& size, con
     return r;
 }
 
+// The test stage's camera: 8 m behind the origin and 3 m up, looking at it, against a blue sky.
+inline Camera* AddStageCamera() {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(Vec3(0, 3, -8));
+    cam->transform()->LookAt(Vec3(0, 0.5f, 0));
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->background = Color(0.2f, 0.4f, 0.9f);
+    return camera;
+}
+
 class DisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -30,12 +30,7 @@ protected:
         o.width = kWidth;
         o.height = kHeight;
         ASSERT_EQ(window_.Open(o), kWindowOk);
-        auto* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition(Vec3(0, 3, -8));
-        cam->transform()->LookAt(Vec3(0, 0.5f, 0));
-        camera_ = cam->AddComponent<Camera>();
-        camera_->background = Color(0.2f, 0.4f, 0.9f);
+        camera_ = AddStageCamera();
         GameObject::Create("Sun")->AddComponent<DirectionalLight>()->transform()->SetEulerAngles(Vec3(50, 20, 0));
     }
     void TearDown() override {

@@ -31,12 +31,7 @@ protected:
 
     // Camera 8 m behind the origin and 3 m up, looking at the origin; the light from above and behind.
     void BuildStage(bool night) {
-        auto* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition(Vec3(0, 3, -8));
-        cam->transform()->LookAt(Vec3(0, 0.5f, 0));
-        camera_ = cam->AddComponent<Camera>();
-        camera_->background = Color(0.2f, 0.4f, 0.9f);
+        camera_ = AddStageCamera();
         auto* sun = GameObject::Create("Sun");
         sun->transform()->SetEulerAngles(Vec3(50, 20, 0));
         light_ = sun->AddComponent<DirectionalLight>();
