@@ -23,26 +23,13 @@
 #include "window_game.h"
 #include "gameplay/Scenes.h"
 #include "player/Courier.h"
+#include "rammer.h"
 
 using engine::Vec3;
 using engine::render::FrameImage;
 
 namespace {
 
-// Stands in for a vehicle's contact: whatever it runs into that can be hurt is hit as a vehicle
-// hits (stun 2).
-class Rammer : public engine::Component, public engine::ContactListener {
-public:
-    int hits = 0;
-    void OnCollisionEnter(const engine::Collision& c) override {
-        NPCBase* body = nullptr;
-        for (engine::Transform* t = c.transform; t && !body; t = t->parent()) body = t->gameObject()->GetComponent<NPCBase>();
-        if (!body) return;
-        ++hits;
-        const Vec3 at = c.contactCount > 0 ? c.GetContact(0).point : body->transform()->position();
-        body->TakeDamage(10, at, NatureElementType::Solid, 2);
-    }
-};
 
 struct Shot {
     FrameImage image;
