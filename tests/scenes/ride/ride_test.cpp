@@ -24,6 +24,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "gameplay/Scenes.h"
 
 namespace {
@@ -46,12 +47,7 @@ struct Ride : GameFixture {
         ASSERT_TRUE(GameplayManager::Instance() && GameplayManager::Instance()->IsInitialize());
         Seconds(1.5f);  // the loading panel hides
     }
-    void Tap(Key k) {
-        input.FeedKey(k, true);
-        Frames(2);
-        input.FeedKey(k, false);
-        Frames(1);
-    }
+    void Tap(Key k) { TapKey(*this, k); }
     static int VehicleTypeIndex(MyCharacterController* c) {
         return c->characterAnimationHandler->animator->GetInteger("VehicleTypeIndex");
     }

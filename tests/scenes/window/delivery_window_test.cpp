@@ -16,6 +16,7 @@
 #include "engine/render/frame_image.h"
 #include "engine/render/window.h"
 #include "window_game.h"
+#include "riding.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ TEST(DeliveryWindow, ThePhoneWithAnOrderFlamesSmokeAndDownwash) {
     WindowGame run;
     GameFixture& game = run.game;
     engine::InputSystem& input = game.eng.input();
-    auto tap = [&](engine::Key k) {
-        input.FeedKey(k, true);
-        game.Frames(2);
-        input.FeedKey(k, false);
-        game.Frames(1);
-    };
+    auto tap = [&](engine::Key k) { TapKey(game, k); };
     std::string dir = ::testing::TempDir() + "courier_delivery_XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     engine::render::WindowRunReport last;

@@ -21,6 +21,7 @@
 #include "engine/render/window.h"
 #include "engine/traffic/traffic.h"
 #include "game_fixture.h"
+#include "riding.h"
 #include "gameplay/Scenes.h"
 
 namespace {
@@ -71,12 +72,7 @@ TEST(RideWindow, ThirdAndFirstPersonOnTheBikeAndTrafficAtAJunction) {
         void TestBody() override {}
     } game;
     engine::InputSystem& input = game.eng.input();
-    auto tap = [&](engine::Key k) {
-        input.FeedKey(k, true);
-        game.Frames(2);
-        input.FeedKey(k, false);
-        game.Frames(1);
-    };
+    auto tap = [&](engine::Key k) { TapKey(game, k); };
     auto shoot = [&](const std::string& path) {
         const double now = game.rt.gameTime();
         auto report = engine::render::RunWindowedFor(game.eng, now + 0.4, {{now + 0.3, path}}, kWidth, kHeight);
