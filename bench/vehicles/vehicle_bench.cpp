@@ -1,9 +1,10 @@
-// Riding through traffic: a whole gameplay frame with the courier on the motorbike and the road
-// traffic around him, one traffic update and one physics step of the same scene.
+// Riding through traffic: a whole gameplay frame with the courier on the motorbike, the road
+// traffic and the walkers around him, one traffic update and one physics step of the same scene.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
+#include "Scripts/NPCBase/NPCManager.h"
 #include "Scripts/Vehicle/VehicleManager.h"
 #include "bench/support/alloc_counter.h"
 #include "bench/support/gameplay_scene.h"
@@ -46,6 +47,8 @@ struct RidingScene : GameplayBenchScene {
         state.counters["top_km/h"] = topSpeed;
         engine::TrafficSystem* traffic = engine::TrafficSystem::Instance();
         state.counters["traffic_cars"] = traffic ? traffic->activeCarCount() : 0;
+        NPCManager* walkers = NPCManager::Instance();
+        state.counters["walkers"] = walkers ? static_cast<double>(walkers->activeSpawnedNPCObjList.size()) : 0;
         state.counters["colliders"] = physics.collisionObjectCount();
     }
 };

@@ -111,6 +111,12 @@ engine::Routine VehicleBase::Initialize() {
 engine::Routine VehicleBase::StartIgnition() {
     ++ignitionRuns;
     MyCustomLogs::Log("StartIgnition");
+    // Taken in the frame it was spawned (equipped while riding), its modules are still being set
+    // up: started now, none of them would run and the vehicle would never move.
+    if (!isInitialize) {
+        co_await engine::WaitUntil([this] { return isInitialize || !isControlledByPlayer; });
+        if (!isControlledByPlayer) co_return;
+    }
     for (auto& [type, ref] : vehicleModuleTypeDict) {
         if (VehicleModuleBase* module = ref.get()) {
             module->SetEnabled(true);

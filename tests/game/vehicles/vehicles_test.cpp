@@ -307,6 +307,28 @@ TEST_F(Riding, TheTemporaryVehicleSwapsInBehindTheFadeAndBackAtTheOrdersEnd) {
     EXPECT_EQ(roster->CurrentVehicleBase(), back);
 }
 
+TEST_F(Riding, AVehicleEquippedWhileRidingIsSetUpBeforeItsEngineStarts) {
+    // The garage's equip while seated: a vehicle never spawned before is taken in the frame it
+    // appears, while its modules are still setting up.
+    VehicleBase* bike = Spawn(0);
+    GetOn(bike);
+    ASSERT_TRUE(player()->IsSeated());
+    SaveSystem::SetVehicleUnlockStatus(1, true);
+    SaveSystem::SetCurrentEquipedVehicle(1);
+    roster->SwitchToPermanentVehicle();
+    Seconds(2.0f);
+    auto* car = dynamic_cast<CarController*>(roster->CurrentVehicleBase());
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->IsControlledByPlayer());
+    EXPECT_TRUE(car->IsInitialize());
+    const Vec3 from = car->transform()->position();
+    input.FeedKey(engine::Key::W, true);
+    Seconds(2.0f);
+    input.FeedKey(engine::Key::W, false);
+    EXPECT_GT(car->CurrentSpeed(), 10.0f) << "its engine runs";
+    EXPECT_GT(glm::length(car->transform()->position() - from), 5.0f);
+}
+
 TEST_F(Riding, TheOfferNamesALockedVehicleOnlyAfterTheTutorial) {
     for (int i = 0; i < static_cast<int>(roster->VehicleBaseList().size()); ++i)
         SaveSystem::SetVehicleUnlockStatus(i, i != 1);

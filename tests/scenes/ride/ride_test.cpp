@@ -1,5 +1,6 @@
 // The game from its first scene on a fresh store: the courier walks up to the motorbike at the
 // spawn point, gets on, rides along the street, brakes and gets off again.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,16 +95,23 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     Seconds(1.0f);
     EXPECT_FALSE(hud->TransitionPanelShown()) << "the fade clears after the rider is seated";
 
-    // Full throttle for 2 s along the street: no hand on the bars, so not long enough to reach the
-    // kerb's lamp posts from the slight angle the bike was left at.
+    // Full throttle for 5 s up the street, a hand on the bars holding the bike to the northbound
+    // lane (off the pavement it was parked on, past the kerb's lamp posts).
     const Vec3 start = bike->transform()->position();
-    input.FeedKey(Key::W, true);
-    Seconds(2.0f);
+    const float laneX = spawn.x - 3.5f;
+    for (double end = engine::Time::time() + 5.0; engine::Time::time() < end;) {
+        const Vec3 at = bike->transform()->position(), fwd = bike->transform()->forward();
+        const float aim = std::atan2(laneX - at.x, 12.0f), heading = std::atan2(fwd.x, fwd.z);
+        const float steer = std::clamp((aim - heading) / 0.5f, -1.0f, 1.0f);
+        input.FeedControl(content::kStickControl, engine::Vec2(steer, 1));
+        Frames(1);
+    }
+    input.FeedControl(content::kStickControl, engine::Vec2(0));
     const float speed = bike->CurrentSpeed();
     EXPECT_GT(speed, 30.0f);
     const Vec3 travelled = bike->transform()->position() - start;
-    EXPECT_GT(travelled.z, 12.0f) << "north up the street";
-    EXPECT_LT(std::abs(travelled.x), 3.0f);
+    EXPECT_GT(travelled.z, 30.0f) << "north up the street";
+    EXPECT_LT(std::abs(bike->transform()->position().x - laneX), 2.0f) << "in its lane";
     EXPECT_GT(bike->transform()->up().y, 0.8f) << "still on its wheels";
 
     // Getting off at speed is refused.
@@ -113,7 +121,6 @@ TEST_F(Ride, GetOnRideBrakeAndGetOff) {
     EXPECT_TRUE(log.Contains("Hence, Speed Should be Less than 2 to Exit Vehicle"));
 
     // Braking stops it.
-    input.FeedKey(Key::W, false);
     input.FeedKey(Key::Space, true);
     rt.AdvanceUntil([&] { return bike->CurrentSpeed() < 0.5f; }, 10, kDt);
     EXPECT_LT(bike->CurrentSpeed(), 2.0f);

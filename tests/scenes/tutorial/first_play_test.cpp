@@ -1,14 +1,18 @@
 // A first play on a fresh data directory, from the first scene, played only through input and the
 // UI: the consent form answered with its button, then the tutorial's hints followed one by one
-// through the first delivery by motorbike to the rate-us popup, and the next order offered without
-// the tutorial. The test reads what the UI shows, the saved keys and where things stand; it calls
-// nothing in the game.
+// through the first delivery by motorbike to the rate-us popup, the next order offered without
+// the tutorial, and the car bought in the garage once the cash allows (set with the prefs command,
+// as `courier prefs set TotalCash int N` does) and ridden. The test reads what the UI shows, the
+// saved keys and where things stand; it calls nothing in the game.
+#include <sstream>
 #include <string>
 
 #include "Scripts/GameplayManager.h"
 #include "Scripts/OrderManagementSystem.h"
 #include "Scripts/Services/AdsCaller.h"
+#include "Scripts/Vehicle/CarController.h"
 #include "engine/core/prefs.h"
+#include "engine/core/prefs_cli.h"
 #include "engine/services/services.h"
 #include "gameplay/Scenes.h"
 #include "play_by_input.h"
@@ -50,7 +54,7 @@ constexpr const char* kCanvas = "Tutorial/TutorialCanvas/";
 constexpr const char* kOnFoot = "HUD/Controls/PlayerControls/";
 constexpr const char* kExit = "HUD/Controls/VehicleControls/ExitVehicle";
 
-TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryToItsEndAndTheRateUsPopup) {
+TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryThenTheGarageSellsTheCar) {
     ASSERT_TRUE(dir.ok());
     content::StartGame();
 
@@ -192,6 +196,48 @@ TEST_F(FirstPlay, TheTutorialLeadsTheFirstDeliveryToItsEndAndTheRateUsPopup) {
               1.0f);
     EXPECT_FALSE(Shows("Hint/Bubble/Text"));
     EXPECT_EQ(Step(), 13);
+
+    // With the tutorial done a locked vehicle is offered for the order; the player keeps the bike.
+    ASSERT_TRUE(Until("HUD/TryNewVehicleForNextPanel/Card/NoThanks button", 1)) << Screen();
+    Click("HUD/TryNewVehicleForNextPanel/Card/NoThanks");
+    Seconds(0.5f);
+    EXPECT_FALSE(Shows("HUD/TryNewVehicleForNextPanel/"));
+
+    // The garage from the bike: the car is bought with exactly its price once the cash allows, and
+    // the courier is put on it behind the fade.
+    const int cash = engine::Prefs::GetInt("TotalCash"), xp = engine::Prefs::GetInt("TotalXP");
+    std::ostringstream out, err;
+    ASSERT_EQ(engine::RunPrefsCommand(engine::Prefs::Store(),
+                                      {"set", "TotalCash", "int", std::to_string(cash + 180)}, out, err),
+              0)
+        << err.str();
+    constexpr const char* kGarage = "HUD/Menu/Card/Panels/VehicleSelection";
+    Click("HUD/Controls/VehicleSelection");
+    Click("HUD/Menu/Card/Tabs/GarageTab");
+    Click(std::string(kGarage) + "/Cards/Content/Car");
+    ASSERT_TRUE(Shows(std::string(kGarage) + "/Detail/Info/Name/Text text \"Car\"")) << Screen();
+    Click(std::string(kGarage) + "/Detail/Buttons/Purchase/Buy");
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCash"), cash);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalXP"), xp + 10);
+    EXPECT_EQ(engine::Prefs::GetInt("VehicleUnlock1"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentEquipedVehicleIndex", -1), 1);
+    ASSERT_TRUE(Until("HUD/VehicleUnlockPanel/Card/Close button", 1)) << Screen();
+    rt.AdvanceUntil([&] { return dynamic_cast<CarController*>(Bike()) && Bike()->IsControlledByPlayer(); }, 6, kDt);
+    auto* car = dynamic_cast<CarController*>(Bike());
+    ASSERT_NE(car, nullptr) << "the car is the current vehicle";
+    ASSERT_TRUE(car->IsControlledByPlayer());
+    EXPECT_TRUE(Courier()->IsSeated());
+    Seconds(1.5f);  // the swap's fade clears
+    Click("HUD/VehicleUnlockPanel/Card/Close");
+    Click("HUD/Menu/Card/Header/Close");
+    Seconds(0.5f);
+
+    // Driven away.
+    const Vec3 from = car->transform()->position();
+    input.FeedKey(Key::W, true);
+    Seconds(2.5f);
+    input.FeedKey(Key::W, false);
+    EXPECT_GT(glm::length(car->transform()->position() - from), 6.0f) << "the car was driven";
 }
 
 }  // namespace
