@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "player/Courier.h"
+#include "ui/Pictures.h"
 #include "ui/UiParts.h"
 
 namespace content {
@@ -84,7 +85,9 @@ void BuildScreen(MobilePhoneHandler* phone, GameObject* screen) {
 
     GameObject* card = UiFill("ItemInfoPanel", screen);
     UiImage("Card", card, Vec2(0.5f), Vec2(280, 520), kCard, Vec2(0, -20))->raycastTarget = false;
-    engine::Image* picture = UiImage("ItemImage", card, Vec2(0.5f, 1), Vec2(200, 150), kOrange, Vec2(0, -150));
+    MakeFoodPictures();
+    engine::Image* picture =
+        UiImage("ItemImage", card, Vec2(0.5f, 1), Vec2(200, 150), Color(1, 1, 1, 1), Vec2(0, -150));
     picture->raycastTarget = false;
     picture->preserveAspect = true;
     phone->itemImage = picture;

@@ -1,11 +1,14 @@
 // The order phone: its card, its countdowns, the stand and the hand, its buttons through the
 // world-space screen, and the presses that must not start an order.
 #include <string>
+#include <vector>
 
 #include "Scripts/CameraSwitcher.h"
 #include "Scripts/SaveSystem.h"
 #include "engine/core/prefs.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_dump.h"
+#include "gameplay/DataAssets.h"
 #include "gear_fixture.h"
 
 using engine::Transform;
@@ -87,6 +90,25 @@ TEST_F(Phone, TheCardShowsTheOfferAndItsCountdown) {
     orders->OrderFailed();
     EXPECT_TRUE(phone->itemInfoPanelObj->activeSelf());
     EXPECT_FALSE(phone->outlineEffect->enabled());
+}
+
+TEST_F(Phone, EveryDishOfTheOrderDataHasAPictureOfItsOwn) {
+    ASSERT_NE(phone, nullptr);
+    const auto& dishes = content::Data().orderItems;
+    ASSERT_FALSE(dishes.empty());
+    std::vector<const engine::SpritePixels*> seen;
+    for (const auto& dish : dishes) {
+        SCOPED_TRACE(dish->itemName);
+        const engine::SpritePixels* picture = engine::SpriteLibrary::Find(dish->itemSprite);
+        ASSERT_NE(picture, nullptr) << dish->itemSprite;
+        EXPECT_EQ(picture->width * 3, picture->height * 4) << "the card's 4:3 slot";
+        size_t drawn = 0;
+        for (size_t i = 3; i < picture->rgba.size(); i += 4) drawn += picture->rgba[i] > 128;
+        EXPECT_GT(drawn, picture->rgba.size() / 4 / 5) << "a fifth of the slot at least";
+        for (const engine::SpritePixels* other : seen) EXPECT_NE(other->rgba, picture->rgba);
+        seen.push_back(picture);
+    }
+    EXPECT_EQ(phone->itemImage->color, engine::Color(1, 1, 1, 1)) << "the picture is shown untinted";
 }
 
 TEST_F(Phone, DeclineAndAPhoneThatComesBackMidOffer) {
