@@ -19,6 +19,7 @@ struct VoiceState {
     float pitch = 1;
     bool loop = false;
     bool active = false;  // playing and not held by a pause
+    float pan = 0;        // -1 all left .. 1 all right; 0 both sides at full gain
 };
 
 struct AudioSnapshot {
@@ -37,7 +38,8 @@ private:
     struct Cursor {
         uint32_t generation = 0;
         double pos = 0;
-        float gain = 0;  // ramps towards the target over one buffer
+        float gain = 0;  // ramps towards the target over one buffer, as does pan
+        float pan = 0;
         bool done = false;
     };
     std::array<Cursor, kMaxVoices> cursors_{};

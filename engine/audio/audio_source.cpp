@@ -18,6 +18,7 @@ struct Registry {
     float listenerVolume = 1.0f;
     bool listenerPlaced = false;
     Vec3 listenerPosition{0};
+    Vec3 listenerRight{1, 0, 0};
     std::vector<AudioSource*> sources;
     std::vector<int> freeSlots;
     bool fullLogged = false;
@@ -32,14 +33,17 @@ void AudioListener::SetPause(bool paused) { Reg().listenerPaused = paused; }
 bool AudioListener::pause() { return Reg().listenerPaused; }
 void AudioListener::SetVolume(float v) { Reg().listenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 float AudioListener::volume() { return Reg().listenerVolume; }
-void AudioListener::SetPosition(const Vec3& p) {
+void AudioListener::SetPosition(const Vec3& p, const Vec3& right) {
     Registry& r = Reg();
     r.listenerPlaced = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     r.listenerPosition = r.listenerPlaced ? p : Vec3(0);
+    const float len = glm::length(right);
+    r.listenerRight = std::isfinite(len) && len > 1e-6f ? right / len : Vec3(1, 0, 0);
 }
 void AudioListener::ClearPosition() { Reg().listenerPlaced = false; }
 bool AudioListener::hasPosition() { return Reg().listenerPlaced; }
 Vec3 AudioListener::position() { return Reg().listenerPosition; }
+Vec3 AudioListener::right() { return Reg().listenerRight; }
 
 const std::vector<AudioSource*>& AudioSource::All() { return Reg().sources; }
 
@@ -127,6 +131,17 @@ float AudioSource::DistanceAttenuation() const {
     else if (d > lo)
         heard = 1.0f - (d - lo) / (hi - lo);
     return 1.0f - blend + blend * heard;
+}
+
+float AudioSource::Pan() const {
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    if (blend == 0.0f || !AudioListener::hasPosition()) return 0.0f;
+    const Vec3 to = transform()->position() - AudioListener::position();
+    const float d = glm::length(to);
+    if (!(d > 1e-4f) || !std::isfinite(d)) return 0.0f;
+    // Never all in one ear: a sound beside the listener still reaches the other side a little.
+    constexpr float kWidest = 0.8f;
+    return blend * kWidest * std::clamp(glm::dot(to / d, AudioListener::right()), -1.0f, 1.0f);
 }
 
 float AudioSource::effectiveGain() const { return gainBeforeListener() * AudioListener::volume(); }

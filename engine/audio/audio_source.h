@@ -17,11 +17,13 @@ public:
     static bool pause();
     static void SetVolume(float volume);  // 0..1
     static float volume();
-    // Where the listener hears from: the audio system puts it on the main camera every frame.
-    static void SetPosition(const Vec3& position);
+    // Where the listener hears from, and its right-hand side: the audio system puts it on the main
+    // camera every frame.
+    static void SetPosition(const Vec3& position, const Vec3& right = Vec3(1, 0, 0));
     static void ClearPosition();
     static bool hasPosition();
     static Vec3 position();
+    static Vec3 right();
 };
 
 class AudioSource : public Component {
@@ -60,6 +62,9 @@ public:
     float gainBeforeListener() const;
     // The distance share of the gain: 1 for a source not in the world or with no listener placed.
     float DistanceAttenuation() const;
+    // Which side of the listener it is heard from, -1 left .. 1 right: 0 for a source not in the
+    // world, with no listener placed, or straight ahead, behind, above or below.
+    float Pan() const;
     // Whether it would be heard now (playing, not held by the listener pause, gain above zero).
     bool audible() const;
 

@@ -36,7 +36,7 @@ void AudioSystem::Advance(float dt) {
 void AudioSystem::Publish() {
     // The listener sits on the camera that draws the frame; with none, nothing is placed.
     if (const Camera* cam = Camera::main())
-        AudioListener::SetPosition(cam->transform()->position());
+        AudioListener::SetPosition(cam->transform()->position(), cam->transform()->right());
     else
         AudioListener::ClearPosition();
     for (auto& v : snapshot_.voices) v.active = false;
@@ -55,6 +55,7 @@ void AudioSystem::Publish() {
         v.gain = s->gainBeforeListener() * listenerVolume;
         v.pitch = std::isfinite(s->pitch) ? std::clamp(s->pitch, 0.0f, 3.0f) : 1.0f;
         v.loop = s->loop;
+        v.pan = s->Pan();
         v.active = s->isPlaying() && (s->ignoreListenerPause || !listenerPaused);
         count = std::max(count, slot + 1);
         if (device && clip && retainedSet_.insert(clip).second) retained_.push_back(s->clip);

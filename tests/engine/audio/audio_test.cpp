@@ -149,6 +149,40 @@ TEST_F(AudioFixture, WorldSourcesFadeWithDistanceFromTheCamera) {
     EXPECT_NEAR(src->effectiveGain(), 1, 1e-6f);
 }
 
+TEST_F(AudioFixture, WorldSourcesAreHeardFromTheirSideOfTheCamera) {
+    auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+    cam->gameObject()->SetTag("MainCamera");
+    src->loop = true;
+    src->Play();
+    struct Case {
+        float blend;
+        Vec3 at;
+        float yaw;  // the camera's turn about the vertical, degrees
+        float pan;
+    } cases[] = {
+        {1, Vec3(10, 0, 0), 0, 0.8f},    {1, Vec3(-10, 0, 0), 0, -0.8f}, {1, Vec3(0, 0, 10), 0, 0},
+        {1, Vec3(0, 0, -10), 0, 0},      {1, Vec3(0, 10, 0), 0, 0},      {1, Vec3(10, 0, 0), 180, -0.8f},
+        {1, Vec3(10, 0, 10), 0, 0.5657f}, {0.5f, Vec3(10, 0, 0), 0, 0.4f}, {0, Vec3(10, 0, 0), 0, 0},
+        {1, Vec3(0), 0, 0},
+    };
+    for (const Case& c : cases) {
+        src->spatialBlend = c.blend;
+        go->transform()->SetPosition(c.at);
+        cam->transform()->SetPositionAndRotation(Vec3(0), math::Euler(Vec3(0, c.yaw, 0)));
+        rt.Step(dt);
+        SCOPED_TRACE(testing::Message() << "blend " << c.blend << " at " << c.at.x << " " << c.at.y << " " << c.at.z
+                                        << ", camera turned " << c.yaw);
+        EXPECT_NEAR(src->Pan(), c.pan, 1e-4f);
+        EXPECT_NEAR(audio.snapshot().voices[src->voiceSlot()].pan, c.pan, 1e-4f);
+    }
+    // With no camera nothing is placed, so nothing is to one side.
+    GameObject::Destroy(cam->gameObject());
+    src->spatialBlend = 1;
+    rt.Step(dt);
+    rt.Step(dt);
+    EXPECT_EQ(src->Pan(), 0.0f);
+}
+
 TEST_F(AudioFixture, SourcePlayedWhileListenerPausedStaysSilentUntilResume) {
     VoiceMixer device;
     AudioListener::SetPause(true);
@@ -282,6 +316,46 @@ TEST(VoiceMixer, SumsVoicesWithGainsAndStopsOneShotsAtTheEnd) {
     m.Mix(snap, out.data(), 10);
     EXPECT_NEAR(m.cursor(0), 10.0, 1e-9);
     EXPECT_NEAR(out[0], 0.2f, 1e-6f);
+}
+
+TEST(VoiceMixer, PanFadesTheFarSideKeepsTheNearOneAndGlidesBetweenBuffers) {
+    auto mono = Constant(1, 0.5f, 0, 4000);
+    auto stereo = Constant(2, 0.2f, -0.4f, 4000);
+    struct Case {
+        bool stereo;
+        float pan, left, right;
+    } cases[] = {
+        {false, 0, 0.5f, 0.5f},     {false, 0.5f, 0.25f, 0.5f}, {false, -1, 0.5f, 0},
+        {false, 7, 0, 0.5f},        {false, std::nanf(""), 0.5f, 0.5f},
+        {true, 0, 0.2f, -0.4f},     {true, 1, 0, -0.4f},        {true, -0.25f, 0.2f, -0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stereo ? "stereo" : "mono") << " pan " << c.pan);
+        AudioSnapshot snap;
+        snap.count = 1;
+        snap.voices[0] = {c.stereo ? stereo.get() : mono.get(), 1, 0, 1, 1, true, true, c.pan};
+        VoiceMixer m;
+        std::vector<float> out(2 * 64);
+        m.Mix(snap, out.data(), 64);  // a voice starts at its pan
+        EXPECT_NEAR(out[0], c.left, 1e-6f);
+        EXPECT_NEAR(out[1], c.right, 1e-6f);
+        EXPECT_NEAR(out[2 * 63], c.left, 1e-6f);
+        EXPECT_NEAR(out[2 * 63 + 1], c.right, 1e-6f);
+    }
+    // A moving source glides across one buffer instead of jumping (which would click).
+    AudioSnapshot snap;
+    snap.count = 1;
+    snap.voices[0] = {mono.get(), 1, 0, 1, 1, true, true, -1};
+    VoiceMixer m;
+    std::vector<float> out(2 * 100);
+    m.Mix(snap, out.data(), 100);
+    snap.voices[0].pan = 1;
+    m.Mix(snap, out.data(), 100);
+    EXPECT_NEAR(out[1], 0.0f, 1e-6f) << "the right side starts where it was";
+    EXPECT_NEAR(out[2 * 50 + 1], 0.5f, 1e-6f) << "centred half way";
+    EXPECT_NEAR(out[2 * 99], 0.01f, 1e-6f) << "the left side almost gone";
+    m.Mix(snap, out.data(), 100);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6f);
 }
 
 TEST(VoiceMixer, PitchAndOutputRateSetTheStep) {
