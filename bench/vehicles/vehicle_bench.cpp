@@ -27,6 +27,12 @@ struct RidingScene : GameplayBenchScene {
         bike = VehicleManager::Instance() ? VehicleManager::Instance()->CurrentVehicleBase() : nullptr;
         if (!bike) return;
         GetOn(bike, 1.5f);
+        // The pavements filled to the wanted number of walkers, as the start-up's cycle does over time.
+        if (NPCManager* walkers = NPCManager::Instance())
+            for (int attempt = 0; attempt < 1000 && static_cast<int>(walkers->activeSpawnedNPCObjList.size()) <
+                                                       walkers->TotalNPCsStrength();
+                 ++attempt)
+                walkers->SpawnWalkingNPCsAroundPlayer(true);
         input.FeedKey(engine::Key::W, true);
         rt.Advance(2.0f);
     }
@@ -58,7 +64,9 @@ void BM_GameplayFrameRidingInTraffic(benchmark::State& state) {
     RidingScene scene;
     for (int i = 0; i < 600; ++i) scene.Frame();  // every pool and buffer at its size
     const long before = AllocCount();
+    SetAllocTrace(AllocTraceWanted());
     for (auto _ : state) scene.Frame();
+    SetAllocTrace(false);
     scene.Counters(state, AllocCount() - before);
 }
 BENCHMARK(BM_GameplayFrameRidingInTraffic)->Iterations(3000)->Unit(benchmark::kMicrosecond);

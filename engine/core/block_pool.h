@@ -4,7 +4,9 @@
 // classes of 64 bytes up to 4 KB (larger ones go to the heap), held per thread and freed when the
 // thread ends. Under the address sanitizer every block goes to the heap, so misuse is still caught.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -25,5 +27,10 @@ struct BlockAllocator {
     template <class U>
     bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
 };
+
+// A hash map whose nodes come from the blocks: keys that come and go (an object gaining and losing
+// its routines) stay off the heap once the game is warm.
+template <class K, class V, class Hash = std::hash<K>>
+using BlockHashMap = std::unordered_map<K, V, Hash, std::equal_to<K>, BlockAllocator<std::pair<const K, V>>>;
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -307,7 +308,7 @@ private:
     struct OwnedList {
         uint32_t first, last;  // slots
     };
-    std::unordered_map<int, OwnedList> routinesByOwner_;  // by object id
+    BlockHashMap<int, OwnedList> routinesByOwner_;  // by object id
     std::vector<TimerEntry> passEntries_;  // a pass's candidates, in start order
     void StopRecord(RoutineRecord* r);
     void Enqueue(ScheduledRecord* r);
@@ -334,7 +335,7 @@ private:
     std::vector<uint32_t> freeInvokeSlots_;
     std::vector<uint32_t> cancelledInvokes_;  // freed once no call is running
     TimerQueue invokeTimers_;
-    std::unordered_map<int, uint32_t> invokesByObject_;
+    BlockHashMap<int, uint32_t> invokesByObject_;
     uint64_t invokeOrder_ = 0, invokeTicket_ = 0;
     int invokeDepth_ = 0;
     std::vector<TimerEntry> dueInvokes_;

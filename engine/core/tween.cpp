@@ -75,7 +75,7 @@ struct TweenState {
     struct TargetList {
         uint32_t first, last;
     };
-    std::unordered_map<const Object*, TargetList> byTarget;
+    BlockHashMap<const Object*, TargetList> byTarget;
     TweenId nextId = 1;
     int depth = 0;
     size_t dead = 0;
