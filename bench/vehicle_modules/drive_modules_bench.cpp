@@ -107,7 +107,9 @@ void BM_GameplayFrameDriftingWithNitro(benchmark::State& state) {
     scene.home = scene.car->transform()->position();
     for (int i = 0; i < 600; ++i) scene.Frame();  // every pool and buffer at its size
     const long before = AllocCount();
+    SetAllocTrace(AllocTraceWanted());
     for (auto _ : state) scene.Frame();
+    SetAllocTrace(false);
     scene.Counters(state, AllocCount() - before);
 }
 BENCHMARK(BM_GameplayFrameDriftingWithNitro)->Iterations(2000)->Repetitions(3)->ReportAggregatesOnly(true)
