@@ -9,6 +9,7 @@
 #include "Scripts/NPCBase/NPCBase.h"
 #include "Scripts/NPCBase/NPCManager.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/gameplay_scene.h"
 #include "city/city_layout.h"
 #include "city/city_nav.h"
 #include "engine/assembly/engine.h"
@@ -39,14 +40,9 @@ void BM_GameplayFrameWithPedestrians(benchmark::State& state) {
     for (int i = 0; i < kPatrols; ++i)
         if (NPCBase* b = npcs->GetRandomNPC(at + engine::Vec3(6.0f * i - 15, 0, 8), engine::Quat(1, 0, 0, 0)))
             b->SwitchState(NPCStateType::Patrol);
-    // The cycle adds one walker per turn while others walk off; fill the pavements to the wanted
-    // number the way the start-up does, then let every walker plan a few steps.
     rt.Advance(5.0f);
-    for (int attempt = 0; attempt < 1000 && static_cast<int>(npcs->activeSpawnedNPCObjList.size()) <
-                                               npcs->TotalNPCsStrength();
-         ++attempt)
-        npcs->SpawnWalkingNPCsAroundPlayer(true);
-    rt.Advance(2.0f);
+    FillPavements();
+    rt.Advance(2.0f);  // every walker plans a few steps
     const long before = AllocCount();
     SetAllocTrace(AllocTraceWanted());
     for (auto _ : state) rt.Step(1.0f / 60);

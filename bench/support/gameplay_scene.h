@@ -2,10 +2,22 @@
 // The gameplay scene as the game builds it, started up, for the benchmarks that ride in it.
 #include "Scripts/Character/Controller/MyCharacterController.h"
 #include "Scripts/GameplayManager.h"
+#include "Scripts/NPCBase/NPCManager.h"
 #include "Scripts/Vehicle/VehicleBase.h"
 #include "engine/assembly/engine.h"
 #include "engine/core/runtime.h"
 #include "gameplay/Scenes.h"
+
+// The pavements filled to the wanted number of walkers at once, as the start-up's cycle does over time
+// (it adds one a turn while others walk off).
+inline void FillPavements() {
+    NPCManager* walkers = NPCManager::Instance();
+    if (!walkers) return;
+    for (int attempt = 0;
+         attempt < 1000 && static_cast<int>(walkers->activeSpawnedNPCObjList.size()) < walkers->TotalNPCsStrength();
+         ++attempt)
+        walkers->SpawnWalkingNPCsAroundPlayer(true);
+}
 
 struct GameplayBenchScene {
     static constexpr float kFrame = 1.0f / 60;

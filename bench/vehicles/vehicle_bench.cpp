@@ -27,12 +27,7 @@ struct RidingScene : GameplayBenchScene {
         bike = VehicleManager::Instance() ? VehicleManager::Instance()->CurrentVehicleBase() : nullptr;
         if (!bike) return;
         GetOn(bike, 1.5f);
-        // The pavements filled to the wanted number of walkers, as the start-up's cycle does over time.
-        if (NPCManager* walkers = NPCManager::Instance())
-            for (int attempt = 0; attempt < 1000 && static_cast<int>(walkers->activeSpawnedNPCObjList.size()) <
-                                                       walkers->TotalNPCsStrength();
-                 ++attempt)
-                walkers->SpawnWalkingNPCsAroundPlayer(true);
+        FillPavements();
         input.FeedKey(engine::Key::W, true);
         rt.Advance(2.0f);
     }

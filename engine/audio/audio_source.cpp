@@ -27,6 +27,9 @@ struct Registry {
     }
 };
 Registry& Reg() { return Runtime::Current().State<Registry>(); }
+
+// How much of a source is placed in the world, 0..1 (a value that is not a number places nothing).
+float Placed(float spatialBlend) { return std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
 void AudioListener::SetPause(bool paused) { Reg().listenerPaused = paused; }
@@ -120,7 +123,7 @@ float AudioSource::gainBeforeListener() const {
 }
 
 float AudioSource::DistanceAttenuation() const {
-    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    const float blend = Placed(spatialBlend);
     if (blend == 0.0f || !AudioListener::hasPosition()) return 1.0f;
     const float d = glm::length(transform()->position() - AudioListener::position());
     const float lo = std::max(0.0f, minDistance);
@@ -134,7 +137,7 @@ float AudioSource::DistanceAttenuation() const {
 }
 
 float AudioSource::Pan() const {
-    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    const float blend = Placed(spatialBlend);
     if (blend == 0.0f || !AudioListener::hasPosition()) return 0.0f;
     const Vec3 to = transform()->position() - AudioListener::position();
     const float d = glm::length(to);

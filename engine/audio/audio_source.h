@@ -19,7 +19,7 @@ public:
     static float volume();
     // Where the listener hears from, and its right-hand side: the audio system puts it on the main
     // camera every frame.
-    static void SetPosition(const Vec3& position, const Vec3& right = Vec3(1, 0, 0));
+    static void SetPosition(const Vec3& position, const Vec3& right);
     static void ClearPosition();
     static bool hasPosition();
     static Vec3 position();
